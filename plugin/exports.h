@@ -1,0 +1,32 @@
+// The six functions the host looks for in the module, with C linkage and the platform's
+// standard calling convention for exports. Nothing else is exported.
+#pragma once
+
+#include <cstdint>
+
+#include "kelvo/host_interfaces.h"
+#include "kelvo/unknown_interface.h"
+
+#if defined(_WIN32)
+#define TAVRIK_EXPORT extern "C" __declspec(dllexport)
+#define TAVRIK_CALL __stdcall
+#else
+#define TAVRIK_EXPORT extern "C" __attribute__((visibility("default")))
+#define TAVRIK_CALL
+#endif
+
+TAVRIK_EXPORT bool TAVRIK_CALL has_interface(const kv::uuid_class& iid, kelvo_interface* host);
+TAVRIK_EXPORT const char* TAVRIK_CALL get_name(int, int, kelvo_interface* host, void* reserved);
+TAVRIK_EXPORT kv::uuid_class TAVRIK_CALL get_uuid(int, int, int);
+TAVRIK_EXPORT bool TAVRIK_CALL is_resident(int, int, int);
+TAVRIK_EXPORT void TAVRIK_CALL get_info(int32_t* record, kelvo_interface* host, void* reserved);
+TAVRIK_EXPORT int TAVRIK_CALL create_interface(int, int, unknown_interface** out, kelvo_interface* host,
+                                               void* reserved);
+
+// Signatures of the exports, for hosts that look them up by name.
+using has_interface_fn = bool(TAVRIK_CALL*)(const kv::uuid_class&, kelvo_interface*);
+using get_name_fn = const char*(TAVRIK_CALL*)(int, int, kelvo_interface*, void*);
+using get_uuid_fn = kv::uuid_class(TAVRIK_CALL*)(int, int, int);
+using is_resident_fn = bool(TAVRIK_CALL*)(int, int, int);
+using get_info_fn = void(TAVRIK_CALL*)(int32_t*, kelvo_interface*, void*);
+using create_interface_fn = int(TAVRIK_CALL*)(int, int, unknown_interface**, kelvo_interface*, void*);

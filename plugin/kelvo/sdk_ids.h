@@ -1,0 +1,9 @@
+// Identifiers the host's SDK fixes: the window interface, and the host's own extended-joint
+// window and element-marking tool plug-ins.
+#pragma once
+
+#include "kv_types.h"
+
+inline constexpr kv::uuid_class window_iid = kv::make_uuid(0x57494e44);                 // "WIND"
+inline constexpr kv::uuid_class elements_preference_uuid = kv::make_uuid(0x454c4d4b);   // "ELMK"
+inline constexpr kv::uuid_class extend_joint_window_uuid = kv::make_uuid(0x454a4e54);   // "EJNT"

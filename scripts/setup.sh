@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs. Safe to run again: when everything is
+# present it does nothing. Usage: scripts/setup.sh [native|windows|macos-check|all]
+set -euo pipefail
+
+want="${1:-native}"
+
+native=(build-essential cmake ninja-build ccache pkg-config
+        libboost-dev librapidxml-dev libstb-dev nlohmann-json3-dev libtinygltf-dev
+        libcli11-dev libfast-float-dev libgtest-dev libgmock-dev libbenchmark-dev)
+windows=(mingw-w64 binutils-mingw-w64 wine64)
+macos_check=(gobjc++ libgnustep-gui-dev gnustep-make)
+
+pkgs=("${native[@]}")
+case "$want" in
+  native) ;;
+  windows) pkgs+=("${windows[@]}") ;;
+  macos-check) pkgs+=("${macos_check[@]}") ;;
+  all) pkgs+=("${windows[@]}" "${macos_check[@]}") ;;
+  *) echo "setup.sh: unknown target '$want' (native, windows, macos-check, all)" >&2; exit 2 ;;
+esac
+
+missing=()
+for p in "${pkgs[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+echo "setup: installing ${missing[*]}"
+"${sudo_cmd[@]}" apt-get update -qq
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
