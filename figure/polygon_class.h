@@ -1,0 +1,32 @@
+// One mesh group of the figure: its vertices (base-mesh numbers), their positions, its
+// faces, and the host mesh built from it.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "plugin/kelvo/kv_types.h"
+
+class polygon_mesh_class;
+
+class polygon_class {
+ public:
+  struct face_ {
+    int32_t index[4] = {-1, -1, -1, -1};  // corner vertex numbers; -1: no fourth corner
+    vec2 uv[4];                           // texture coordinate per corner, v already flipped
+  };
+
+  std::string name;
+  std::vector<std::string> names;       // match words of the base mesh's group records
+  std::set<int> vertices;               // base-mesh vertex numbers used by the faces
+  std::vector<vec3> base_positions;     // per local vertex, as read (scaled)
+  std::vector<vec3> reference_positions;  // per local vertex, at the last snapshot
+  std::vector<face_> faces;
+  polygon_mesh_class* mesh = nullptr;   // the host mesh; borrowed
+
+  void init(const std::string& name_);
+  void add_names(const std::string& word) { names.push_back(word); }
+  // True when one of the match words occurs anywhere in `text`.
+  bool exist(const std::string& text) const;
+};

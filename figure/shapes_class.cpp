@@ -1,0 +1,37 @@
+#include "figure/shapes_class.h"
+
+#include "figure/joint_table.h"
+#include "plugin/globals.h"
+
+shapes_class base;
+
+void shapes_class::set() {
+  scale = 100;
+  relation.clear();
+  root_part = scale_part = trans_part = nullptr;
+  const auto& table = joint_table();
+  for (int i = 0; i < JOINT_COUNT; ++i) {
+    const joint_table_entry& e = table[i];
+    joint_class& j = joints[i];
+    const bool ball = e.kind == joint_table_entry::ball || (e.kind == joint_table_entry::flag && use_ball_joint_flag);
+    j.init(e.name, e.dad, ball);
+    if (e.anchor >= 0) j.vertices.insert(e.anchor);
+    j.dependents.insert(j.dependents.end(), e.dependents.begin(), e.dependents.end());
+  }
+  for (int g = 0; g < GROUP_COUNT; ++g) {
+    polygons[g].init(group_table[g].name);
+    if (group_table[g].match != nullptr) polygons[g].add_names(group_table[g].match);
+  }
+}
+
+part_class* shapes_class::get_joint_part(int i) const {
+  const joint_class& j = joints[i];
+  if (make_head_scale_flag && j.name == "neck") return j.scale_part;
+  return j.part;
+}
+
+part_class* shapes_class::get_dad_by_index(int i) const {
+  const int dad = joints[i].dad;
+  if (dad < 0 || dad >= JOINT_COUNT) return nullptr;
+  return get_joint_part(dad);
+}

@@ -1,0 +1,51 @@
+// The figure: the base mesh split into ten mesh groups and 102 skeleton joints, the owner
+// of every vertex, the pending morph offsets, and the host objects built from it.
+#pragma once
+
+#include <boost/array.hpp>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "figure/joint_class.h"
+#include "figure/polygon_class.h"
+#include "figure/vertex_relation.h"
+#include "plugin/kelvo/window_interface.h"
+
+constexpr int JOINT_COUNT = 102;
+constexpr int GROUP_COUNT = 10;
+
+// Mesh group indices.
+enum group_index {
+  BODY_GROUP = 0, EYEBROW_GROUP, EYELASH_GROUP, L_EYE_BALL_GROUP, R_EYE_BALL_GROUP, UPPER_TEETH_GROUP,
+  LOWER_TEETH_GROUP, TONGUE_GROUP, L_EYE_CORNEA_GROUP, R_EYE_CORNEA_GROUP
+};
+
+class shapes_class {
+ public:
+  float scale = 0;
+  vertices_relation relation;
+  std::vector<std::pair<vec3, vec3>> offsets;  // per vertex: (applied, wanted)
+  std::set<int> moved_joints;
+  boost::array<joint_class, JOINT_COUNT> joints;
+  boost::array<polygon_class, GROUP_COUNT> polygons;
+  part_class* root_part = nullptr;   // "Tavrik_part"; borrowed
+  part_class* scale_part = nullptr;  // "scale"; borrowed
+  part_class* trans_part = nullptr;  // "trans"; borrowed
+  window_interface::number_class* size_views[6] = {};  // "high", "head-f", "leg-h", "bust", "waist", "hip"
+  std::vector<vec2> uvs;
+  float size_scale = 1;
+
+  shapes_class() = default;
+
+  // Names the joints and groups and resets the figure for loading; reads the use-ball-joint flag.
+  void set();
+  // Host parent of joint i: null for the root; the neck's "head_scale" when head scaling is
+  // on and the dad is the neck; else the dad's host joint.
+  part_class* get_dad_by_index(int i) const;
+  // Host object of joint i, with the same choice for the neck.
+  part_class* get_joint_part(int i) const;
+};
+
+// The one figure of the plug-in.
+extern shapes_class base;
