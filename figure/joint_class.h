@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <boost/array.hpp>
 #include <cstddef>
 #include <cstdint>
 #include <set>
@@ -70,4 +71,14 @@ class joint_class {
   // Stores the first four flag bytes and six vectors; direction and up are normalised.
   void set_ball_data(uint8_t f0, uint8_t f1, uint8_t f2, uint8_t f3, const vec3& limit_min, const vec3& limit_max,
                      const vec3& range_min, const vec3& range_max, const vec3& direction, const vec3& up);
+
+  // Centre of the marker vertices.
+  void calculate_position();
+  // An axis joint without vertices sits between its dad and the joint after its dad.
+  void calculate_position(const boost::array<joint_class, 102>& joints);
+  // Moves the host joint to `position`; true on failure (no host joint).
+  bool set_joint_position();
+  vec3 get_index_position(int i) const;
+  void set_index_position(int i, const vec3& p);
+  vec3 get_difference(int i) const;
 };

@@ -29,4 +29,11 @@ class polygon_class {
   void add_names(const std::string& word) { names.push_back(word); }
   // True when one of the match words occurs anywhere in `text`.
   bool exist(const std::string& text) const;
+
+  // Host vertex i of `mesh`; reads (0, 0, 0) and writes nothing out of range.
+  vec3 get_position(int i) const;
+  void set_position(int i, const vec3& p);
+  vec3 get_difference(int i) const;  // host vertex minus its snapshot
+  void reset();                      // host vertices back to the base positions
+  void set_xpos();                   // snapshot of the host vertices
 };

@@ -45,6 +45,17 @@ class shapes_class {
   part_class* get_dad_by_index(int i) const;
   // Host object of joint i, with the same choice for the neck.
   part_class* get_joint_part(int i) const;
+
+  // Morphing: `morph` only records a vertex's old and new target contribution; one
+  // `morph_finish` per user action moves the host vertices and the joints.
+  void morph(int v, const vec3& old_offset, const vec3& new_offset);
+  void morph_finish(scene_interface* scene, bool mark);
+  void joint_calculate_position();
+  void set_eye_area_positions();
+  void set_joint_position(scene_interface* scene);
+  void reset(scene_interface* scene);
+  void set_xpos();
+  bool is_joint_moved();
 };
 
 // The one figure of the plug-in.

@@ -1,0 +1,189 @@
+// Applying morphs: pending per-vertex offsets, moving host vertices and joints, joint
+// positions from their marker vertices, reset and snapshot.
+#include <boost/array.hpp>
+
+#include "figure/shapes_class.h"
+#include "plugin/globals.h"
+#include "plugin/kelvo/scene_objects.h"
+#include "plugin/report.h"
+
+namespace {
+bool owner_is_joint(int owner) { return owner >= owner_joint_base && owner <= owner_joint_base + JOINT_COUNT - 1; }
+}  // namespace
+
+vec3 polygon_class::get_position(int i) const {
+  if (mesh == nullptr || i < 0 || i >= mesh->vertex_count()) return vec3::black;
+  return mesh->vertex(i)->get_position();
+}
+
+void polygon_class::set_position(int i, const vec3& p) {
+  if (mesh == nullptr || i < 0 || i >= mesh->vertex_count()) return;
+  mesh->vertex(i)->set_position(p);
+}
+
+vec3 polygon_class::get_difference(int i) const {
+  const vec3 ref = (i >= 0 && static_cast<size_t>(i) < reference_positions.size()) ? reference_positions[i] : vec3::black;
+  return get_position(i) - ref;
+}
+
+void polygon_class::reset() {
+  for (size_t i = 0; i < base_positions.size(); ++i) set_position(static_cast<int>(i), base_positions[i]);
+}
+
+void polygon_class::set_xpos() {
+  for (size_t i = 0; i < reference_positions.size(); ++i) reference_positions[i] = get_position(static_cast<int>(i));
+}
+
+void joint_class::calculate_position() {
+  if (vertices.empty()) return;
+  vec3 sum;
+  for (const vec3& p : positions) sum += p;
+  position = sum / static_cast<float>(vertices.size());
+}
+
+void joint_class::calculate_position(const boost::array<joint_class, 102>& joints) {
+  if (ball || dad < 0 || dad + 1 >= static_cast<int>(joints.size())) return;
+  const vec3& a = joints[dad].position;
+  const vec3& b = joints[dad + 1].position;
+  position = (a + b) * 0.5f;
+  axis = (a - b) * 0.2f;
+  if (!name.empty() && name[0] == 'l') axis = -axis;
+}
+
+bool joint_class::set_joint_position() {
+  if (part == nullptr) return true;
+  if (ball_joint_interface* b = part->get_ball_joint()) {
+    b->set_centre(position);
+    if (scale_part != nullptr)
+      if (scale_joint_interface* s = scale_part->get_scale_joint()) s->set_centre(position);
+  } else if (axis_joint_interface* a = part->get_axis_joint()) {
+    // The axis direction stays as built; only the centre follows.
+    const vec3 half = (a->get_end() - a->get_start()) * 0.5f;
+    a->set_centre(position - half, position + half);
+  }
+  return false;
+}
+
+vec3 joint_class::get_index_position(int i) const {
+  if (i < 0 || static_cast<size_t>(i) >= positions.size()) return vec3::black;
+  return positions[i];
+}
+
+void joint_class::set_index_position(int i, const vec3& p) {
+  if (i < 0 || static_cast<size_t>(i) >= positions.size()) return;
+  positions[i] = p;
+}
+
+vec3 joint_class::get_difference(int i) const {
+  const vec3 ref = (i >= 0 && static_cast<size_t>(i) < reference_positions.size()) ? reference_positions[i] : vec3::black;
+  return get_index_position(i) - ref;
+}
+
+void shapes_class::morph(int v, const vec3& old_offset, const vec3& new_offset) {
+  if (v < 0 || static_cast<size_t>(v) >= offsets.size()) {
+    report(xkelvo, "over base_index[%i] to size[%i]", v, static_cast<int>(offsets.size()));
+    return;
+  }
+  offsets[v].first += old_offset;
+  offsets[v].second += new_offset;
+  const int owner = static_cast<size_t>(v) < relation.size() ? relation[v].group() : owner_none;
+  if (owner_is_joint(owner)) {
+    const int j = owner - owner_joint_base;
+    moved_joints.insert(j);
+    moved_joints.insert(joints[j].dependents.begin(), joints[j].dependents.end());
+  }
+}
+
+void shapes_class::morph_finish(scene_interface* scene, bool mark) {
+  const int n = static_cast<int>(offsets.size());
+  for (int v = 0; v < n; ++v) {
+    const vec3& a = offsets[v].first;
+    const vec3& w = offsets[v].second;
+    if (a == w) continue;
+    const int g = relation.get_polygon_group(v);
+    const int k = relation.get_index(v);
+    if (g >= 0 && g < GROUP_COUNT) {
+      polygon_class& group = polygons[g];
+      group.set_position(k, group.get_position(k) - a + w);
+      if (mark && group.mesh != nullptr && k >= 0 && k < group.mesh->vertex_count()) {
+        mesh_vertex_interface* mv = group.mesh->vertex(k);
+        if (!mv->is_selected()) mv->select(true);
+      }
+    }
+    const int owner = static_cast<size_t>(v) < relation.size() ? relation[v].group() : owner_none;
+    if (owner_is_joint(owner)) {
+      joint_class& j = joints[owner - owner_joint_base];
+      if (j.vertices.size() == 1)
+        j.set_index_position(0, j.get_index_position(0) + (w - a));
+      else if (k >= 0 && static_cast<size_t>(k) < j.vertices.size())
+        j.set_index_position(k, j.get_index_position(k) + (w - a));
+    }
+  }
+  for (int j : moved_joints) {
+    if (!joints[j].vertices.empty())
+      joints[j].calculate_position();
+    else
+      joints[j].calculate_position(joints);
+  }
+  set_eye_area_positions();
+  for (int j : {11, 12, 14, 15}) moved_joints.insert(j);
+  for (int j : moved_joints)
+    if (joints[j].set_joint_position()) report(scene, "error at(%s)", joints[j].name.c_str());
+  moved_joints.clear();
+  for (auto& p : offsets) p.first = p.second = vec3::black;
+}
+
+void shapes_class::joint_calculate_position() {
+  for (joint_class& j : joints) {
+    if (!j.vertices.empty())
+      j.calculate_position();
+    else
+      j.calculate_position(joints);
+  }
+  set_eye_area_positions();
+}
+
+void shapes_class::set_eye_area_positions() {
+  const std::pair<int, int> lids[] = {{11, 10}, {12, 10}, {14, 13}, {15, 13}};
+  for (const auto& lid : lids) {
+    joint_class& j = joints[lid.first];
+    if (!j.vertices.empty()) continue;
+    j.position = joints[lid.second].position;
+    j.axis = vec3(1, 0, 0);
+  }
+}
+
+void shapes_class::set_joint_position(scene_interface* scene) {
+  for (joint_class& j : joints)
+    if (j.set_joint_position()) report(scene, "error at(%s)", j.name.c_str());
+}
+
+void shapes_class::reset(scene_interface* scene) {
+  for (joint_class& j : joints) j.positions = j.base_positions;
+  joint_calculate_position();
+  set_joint_position(scene);
+  for (polygon_class& g : polygons) g.reset();
+  for (auto& p : offsets) p.first = p.second = vec3::black;
+}
+
+void shapes_class::set_xpos() {
+  for (polygon_class& g : polygons) g.set_xpos();
+  for (joint_class& j : joints) j.reference_positions = j.positions;
+}
+
+bool shapes_class::is_joint_moved() {
+  for (int i = 0; i < JOINT_COUNT; ++i) {
+    part_class* part = get_joint_part(i);
+    if (part == nullptr) continue;
+    joint_state_interface* state = part->get_joint_state();
+    if (state == nullptr) continue;
+    bool moved;
+    if (part->is_ball_joint())
+      moved = state->get_rotation() != state->get_initial_rotation();
+    else
+      moved = state->get_value() != state->get_initial_value();
+    state->Release();
+    if (moved) return true;
+  }
+  return false;
+}
