@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "figure/vertex_relation.h"
 #include "plugin/kelvo/kv_types.h"
 
 class part_class;
@@ -71,6 +72,10 @@ class joint_class {
   // Stores the first four flag bytes and six vectors; direction and up are normalised.
   void set_ball_data(uint8_t f0, uint8_t f1, uint8_t f2, uint8_t f3, const vec3& limit_min, const vec3& limit_max,
                      const vec3& range_min, const vec3& range_max, const vec3& direction, const vec3& up);
+
+  // Loading: takes the positions of the joint's vertices; a 6-vertex marker numbers its
+  // vertices 0 to 5.
+  void adjust(vertices_relation& relation, const std::vector<vec3>& all);
 
   // Centre of the marker vertices.
   void calculate_position();

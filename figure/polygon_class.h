@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "figure/vertex_relation.h"
 #include "plugin/kelvo/kv_types.h"
 
 class polygon_mesh_class;
@@ -29,6 +30,11 @@ class polygon_class {
   void add_names(const std::string& word) { names.push_back(word); }
   // True when one of the match words occurs anywhere in `text`.
   bool exist(const std::string& text) const;
+
+  // Loading: appends a face of base-mesh vertex numbers; then renumbers the faces to local
+  // vertex numbers and takes the positions of the group's vertices.
+  void insert(const int* index, const vec2* uv);
+  void adjust(vertices_relation& relation, const std::vector<vec3>& positions);
 
   // Host vertex i of `mesh`; reads (0, 0, 0) and writes nothing out of range.
   vec3 get_position(int i) const;

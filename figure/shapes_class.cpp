@@ -9,6 +9,12 @@ void shapes_class::set() {
   scale = 100;
   relation.clear();
   root_part = scale_part = trans_part = nullptr;
+  // Start from empty joints and groups, so that a figure prepared again (a window opened a
+  // second time) does not keep the geometry of the previous load beside the new one.
+  offsets.clear();
+  moved_joints.clear();
+  for (joint_class& j : joints) j = joint_class();
+  for (polygon_class& g : polygons) g = polygon_class();
   const auto& table = joint_table();
   for (int i = 0; i < JOINT_COUNT; ++i) {
     const joint_table_entry& e = table[i];

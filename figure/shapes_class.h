@@ -46,6 +46,10 @@ class shapes_class {
   // Host object of joint i, with the same choice for the neck.
   part_class* get_joint_part(int i) const;
 
+  // Reads the base mesh from an open stream. Reports go through the scene's message box
+  // (none without a scene); a confirmed report stops reading.
+  void load(scene_interface* scene, text_stream_interface* stream);
+
   // Morphing: `morph` only records a vertex's old and new target contribution; one
   // `morph_finish` per user action moves the host vertices and the joints.
   void morph(int v, const vec3& old_offset, const vec3& new_offset);

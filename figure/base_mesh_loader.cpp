@@ -1,0 +1,213 @@
+// Reading the base mesh: vertices, texture coordinates, groups and faces, distributed over
+// the ten mesh groups and the joints whose marker groups begin with "joint".
+#include <boost/tokenizer.hpp>
+#include <string>
+#include <vector>
+
+#include "figure/joint_table.h"
+#include "figure/shapes_class.h"
+#include "plugin/kelvo/host_interfaces.h"
+#include "plugin/report.h"
+
+namespace {
+
+constexpr int joint_code_base = 1000;
+constexpr int max_line = 1 << 16;
+
+// A decimal number field as a whole, or 0 when it does not convert.
+float to_float(const std::string& field) {
+  try {
+    size_t used = 0;
+    const float v = std::stof(field, &used);
+    return used == field.size() ? v : 0.0f;
+  } catch (...) {
+    return 0.0f;
+  }
+}
+
+// A decimal integer field as a whole; false when it does not convert.
+bool to_int(const std::string& field, int& out) {
+  try {
+    size_t used = 0;
+    const long v = std::stol(field, &used);
+    if (used != field.size() || v < INT32_MIN || v > INT32_MAX) return false;
+    out = static_cast<int>(v);
+    return true;
+  } catch (...) {
+    return false;
+  }
+}
+
+std::vector<std::string> split(const std::string& text, const char* separators) {
+  boost::char_separator<char> sep(separators);
+  boost::tokenizer<boost::char_separator<char>> tok(text, sep);
+  return std::vector<std::string>(tok.begin(), tok.end());
+}
+
+// Shows a report through the message box; true when the user asks to stop reading.
+bool ask_stop(scene_interface* scene, const std::string& text) {
+  if (scene == nullptr) return false;
+  return scene->message_box(text.c_str(), true);
+}
+
+}  // namespace
+
+void polygon_class::insert(const int* index, const vec2* uv) {
+  face_ f;
+  for (int i = 0; i < 4; ++i) {
+    f.index[i] = index[i];
+    f.uv[i] = uv[i];
+    if (index[i] >= 0) vertices.insert(index[i]);
+  }
+  faces.push_back(f);
+}
+
+void polygon_class::adjust(vertices_relation& relation, const std::vector<vec3>& positions) {
+  base_positions.resize(vertices.size());
+  reference_positions.resize(vertices.size());
+  int k = 0;
+  for (int v : vertices) {
+    base_positions[k] = positions[v];
+    if (!relation[v].has_index()) relation[v].set_index(k);
+    ++k;
+  }
+  for (face_& f : faces)
+    for (int& c : f.index)
+      if (c >= 0) c = relation[c].index();
+}
+
+void joint_class::adjust(vertices_relation& relation, const std::vector<vec3>& all) {
+  base_positions.resize(vertices.size());
+  reference_positions.resize(vertices.size());
+  positions.resize(vertices.size());
+  int k = 0;
+  for (int v : vertices) {
+    // An anchor vertex may lie beyond a small base mesh: it then has no position.
+    const vec3 p = (v >= 0 && static_cast<size_t>(v) < all.size()) ? all[v] : vec3::black;
+    base_positions[k] = positions[k] = p;
+    if (vertices.size() == 6 && static_cast<size_t>(v) < relation.size() && !relation[v].has_index())
+      relation[v].set_index(k);
+    ++k;
+  }
+}
+
+void shapes_class::load(scene_interface* scene, text_stream_interface* stream) {
+  std::vector<vec3> positions;
+  std::vector<vec2> uvs;
+  int current = BODY_GROUP;
+  bool stopped = false;
+  std::vector<char> buffer(max_line);
+
+  while (!stopped && !stream->is_end()) {
+    bool ok = false;
+    try {
+      ok = stream->read_line(buffer.data(), max_line);
+    } catch (...) {
+      ok = false;
+    }
+    if (!ok) break;
+    const std::string line(buffer.data());
+    if (line.empty()) continue;
+
+    if (line[0] == 'v' && (line.size() < 2 || line[1] != 't')) {
+      const auto fields = split(line.size() > 2 ? line.substr(2) : std::string(), " \t\n\r");
+      vec3 p;
+      if (fields.size() > 0) p.x = to_float(fields[0]);
+      if (fields.size() > 1) p.y = to_float(fields[1]);
+      if (fields.size() > 2) p.z = to_float(fields[2]);
+      positions.push_back(p * scale);
+      relation.push_back(vertex_relation());
+    } else if (line[0] == 'v') {
+      const auto fields = split(line.size() > 3 ? line.substr(3) : std::string(), " \t\n\r");
+      vec2 t;
+      if (fields.size() > 0) t.x = to_float(fields[0]);
+      if (fields.size() > 1) t.y = to_float(fields[1]);
+      uvs.push_back(vec2(t.x, 1.0f - t.y));
+    } else if (line[0] == 'g') {
+      const std::string text = line.size() > 2 ? line.substr(2) : std::string();
+      if (text.compare(0, 5, "joint") != 0) {
+        current = BODY_GROUP;
+        for (int g = 1; g < GROUP_COUNT; ++g)
+          if (polygons[g].exist(text)) {
+            current = g;
+            break;
+          }
+      } else {
+        const std::string name = text.size() > 6 ? text.substr(6) : std::string();
+        const int j = find_joint(name);
+        current = joint_code_base + (j < 0 ? 0 : j);
+      }
+    } else if (line[0] == 'f') {
+      const auto fields = split(line.size() > 2 ? line.substr(2) : std::string(), " \t\n\r/");
+      int index[4] = {-1, -1, -1, -1};
+      int tex[4] = {-1, -1, -1, -1};
+      int corners = 0;
+      bool bad = false;
+      for (size_t i = 0; i < fields.size() && corners < 4; i += 2) {
+        if (i + 1 >= fields.size()) break;  // a vertex number without its texture number
+        int v = 0, t = 0;
+        if (!to_int(fields[i], v) || !to_int(fields[i + 1], t)) {
+          bad = true;
+          break;
+        }
+        index[corners] = v - 1;
+        tex[corners] = t - 1;
+        ++corners;
+      }
+      // A face with a field that is not a number, fewer than three corners or a number
+      // outside the vertex or texture lists is reported and skipped.
+      for (int c = 0; c < corners && !bad; ++c)
+        if (index[c] < 0 || static_cast<size_t>(index[c]) >= positions.size() || tex[c] < 0 ||
+            static_cast<size_t>(tex[c]) >= uvs.size())
+          bad = true;
+      if (bad || corners < 3) {
+        report(scene, "Skipped face[%s]", line.c_str());
+        continue;
+      }
+      if (current >= joint_code_base) {
+        const int j = current - joint_code_base;
+        for (int c = 0; c < corners && !stopped; ++c) {
+          const int v = index[c];
+          joints[j].vertices.insert(v);
+          vertex_relation& r = relation[v];
+          const int owner = r.group();
+          if (owner == owner_none) {
+            r.set_group(owner_joint_base + j);
+          } else if (owner != owner_joint_base + j) {
+            r.set_group(owner_joint_base + j);
+            const int old = owner >= owner_joint_base ? owner - owner_joint_base : -1;
+            stopped = ask_stop(scene, format_text("Found multi use joint point[%6i] old[%2i] new[%2i]", v, old, j));
+          }
+        }
+      } else {
+        vec2 uv[4];
+        for (int c = 0; c < corners && !stopped; ++c) {
+          const int v = index[c];
+          uv[c] = uvs[tex[c]];
+          vertex_relation& r = relation[v];
+          const int owner = r.group();
+          if (owner == owner_none) {
+            r.set_group(current);
+          } else if (owner != current) {
+            const int old = relation.get_polygon_group(v);
+            r.set_group(current);
+            stopped = ask_stop(scene, format_text("Found multi use shape point[%6i] old[%2i] new[%2i]", v, old, current));
+          }
+        }
+        if (!stopped) polygons[current].insert(index, uv);
+      }
+    }
+  }
+
+  if (!stopped) {
+    for (joint_class& j : joints) j.adjust(relation, positions);
+    for (polygon_class& g : polygons) g.adjust(relation, positions);
+    if (positions.size() > 3330) {
+      for (int i = 0; i < JOINT_COUNT; ++i) {
+        const int anchor = joint_table()[i].anchor;
+        if (anchor >= 0 && static_cast<size_t>(anchor) < relation.size()) relation[anchor].set_group(owner_joint_base + i);
+      }
+    }
+  }
+  offsets.assign(relation.size(), std::make_pair(vec3::black, vec3::black));
+}
