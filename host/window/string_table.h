@@ -1,0 +1,36 @@
+// One language's string table: the `string` entries of a "strings" document, looked up by
+// id. Missing ids come back as themselves, from storage that lives as long as the table.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace kelvo_window {
+
+class string_table {
+ public:
+  string_table() = default;
+
+  // Reads a table file; throws std::runtime_error naming the file and the problem.
+  static string_table load(const std::string& path);
+  // Parses a table from text; `source` names it in error messages.
+  static string_table parse(std::string text, const std::string& source);
+
+  // The value of `id`. When an id occurs more than once the first entry in document order
+  // wins. A missing id is returned as itself (a copy kept by the table, so the pointer
+  // stays valid even when the caller's text goes away). Null gives "".
+  const char* lookup(const char* id);
+
+  bool contains(const std::string& id) const { return values.count(id) != 0; }
+  // Number of `string` entries in the document, repeated ids included.
+  int entry_count() const { return entries; }
+
+ private:
+  std::unordered_map<std::string, std::string> values;  // node-based: pointers stay valid
+  std::unordered_set<std::string> missing;
+  int entries = 0;
+};
+
+}  // namespace kelvo_window
