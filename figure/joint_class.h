@@ -14,6 +14,7 @@
 #include "plugin/kelvo/kv_types.h"
 
 class part_class;
+class scene_interface;
 
 // The per-joint record handed to the host's extended-joint window. Its byte layout is what
 // the window reads: `handle` is pointer-sized, everything after it follows without gaps
@@ -76,6 +77,9 @@ class joint_class {
   // Loading: takes the positions of the joint's vertices; a 6-vertex marker numbers its
   // vertices 0 to 5.
   void adjust(vertices_relation& relation, const std::vector<vec3>& all);
+
+  // Builds the host joint inside `parent` and records its handle.
+  void create_joint(scene_interface* scene, part_class* parent);
 
   // Centre of the marker vertices.
   void calculate_position();

@@ -10,6 +10,8 @@
 #include "plugin/kelvo/kv_types.h"
 
 class polygon_mesh_class;
+class part_class;
+class scene_interface;
 
 class polygon_class {
  public:
@@ -35,6 +37,9 @@ class polygon_class {
   // vertex numbers and takes the positions of the group's vertices.
   void insert(const int* index, const vec2* uv);
   void adjust(vertices_relation& relation, const std::vector<vec3>& positions);
+
+  // Builds the host mesh inside `parent` with both texture-coordinate sets; stores and returns it.
+  polygon_mesh_class* create_polygon(scene_interface* scene, part_class* parent);
 
   // Host vertex i of `mesh`; reads (0, 0, 0) and writes nothing out of range.
   vec3 get_position(int i) const;

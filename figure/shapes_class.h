@@ -50,6 +50,24 @@ class shapes_class {
   // (none without a scene); a confirmed report stops reading.
   void load(scene_interface* scene, text_stream_interface* stream);
 
+  // Scene construction: builds every host object of the figure; forgets them again.
+  void make_shapes(scene_interface* scene);
+  void make_upper(scene_interface* scene, int b, bool left);
+  void make_lower(scene_interface* scene, int b);
+  bool has_shapes(shape_class& shape);  // `shape` is or contains one of the figure's objects
+  void relese();
+  void show_size_views(bool shown);  // shows or hides the six measurement fields
+  void set_extend_joint_data(scene_interface* scene, extend_joint_window_interface* window);
+
+  // Measurements of the body mesh, written into `size_views`.
+  void view_size_data();
+  void view_size_data(scene_interface* scene, int n, part_class* const* parts);
+  void view_size_data_vertices(int k);
+  vec3 position(int i);  // body vertex i times the "scale" joint's factor
+  float get_span(const int32_t* list, int n);
+  static float get_len(vec2 a, vec2 b);
+  static const int32_t* measuring_loop(int k, int& n);  // 0 bust, 1 waist, 2 hip
+
   // Morphing: `morph` only records a vertex's old and new target contribution; one
   // `morph_finish` per user action moves the host vertices and the joints.
   void morph(int v, const vec3& old_offset, const vec3& new_offset);
@@ -61,6 +79,9 @@ class shapes_class {
   void set_xpos();
   bool is_joint_moved();
 };
+
+// The part to build the figure into: the active plain part when it can be reused, else a new one.
+part_class* mother_part(scene_interface* scene);
 
 // The one figure of the plug-in.
 extern shapes_class base;

@@ -1,0 +1,236 @@
+#include "figure/skin_importer.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "plugin/kelvo/scene_objects.h"
+
+namespace {
+
+const char* const type_words[18] = {"part",   "surface", "rotator", "slider", "scale",  "uniscale",
+                                    "light_joint", "path", "morph",   "custom", "ball",   "camera",
+                                    "link",   "light",   "line",    "sphere", "disk",   "polygon"};
+
+constexpr int max_line = 1 << 16;
+
+bool read(text_stream_interface& stream, std::string& line) {
+  std::vector<char> buffer(max_line);
+  if (!stream.read_line(buffer.data(), max_line)) return false;
+  line.assign(buffer.data());
+  return true;
+}
+
+// Parses a leading decimal integer followed by ':'; returns the text after the ':'.
+const char* read_int_field(const char* p, int& value) {
+  char* end = nullptr;
+  const long v = std::strtol(p, &end, 10);
+  if (end == p) return nullptr;
+  value = static_cast<int>(v);
+  if (*end == ':') ++end;
+  return end;
+}
+
+}  // namespace
+
+int skin_importer::get_code(const char* word) {
+  for (int i = 0; i < 18; ++i)
+    if (std::strcmp(word, type_words[i]) == 0) return i;
+  return -1;
+}
+
+int skin_importer::get_code(shape_class& shape) {
+  switch (shape.type()) {
+    case shape_class::type_part: {
+      const int kind = shape.as_part() != nullptr ? shape.as_part()->part_kind() : -1;
+      if (kind >= 0 && kind <= 11) return kind;
+      if (kind == part_class::kind_link) return 12;
+      return 1000;
+    }
+    case shape_class::type_light: return 13;
+    case shape_class::type_line: return 14;
+    case shape_class::type_sphere: return 15;
+    case shape_class::type_disk: return 16;
+    case shape_class::type_polygon_mesh: return 17;
+    default: return 1000;
+  }
+}
+
+std::string skin_importer::strip_prefix(const char* name) const {
+  const char* prefix = scene != nullptr ? scene->get_name_prefix_chars() : nullptr;
+  const char* p = name;
+  if (prefix != nullptr)
+    while (*p != 0 && std::strchr(prefix, *p) != nullptr) ++p;
+  return std::string(p);
+}
+
+bool skin_importer::names_match(shape_class& shape, const char* name) const {
+  return strip_prefix(shape.get_name()) == strip_prefix(name);
+}
+
+skin_importer::skin_importer(scene_interface* scene_, text_stream_interface* stream, shape_class* root_,
+                             vertices_relation* relation_)
+    : root(root_), scene(scene_), relation(relation_), root_index(root_ != nullptr ? root_->number() : 0),
+      last_index(root_index - 1) {
+  if (stream == nullptr || root == nullptr) return;
+  stream->rewind();
+  scene->begin_change();
+  try {
+    std::string first;
+    if (read(*stream, first) && first == "<skinfile>") {
+      while (load_skin(*stream, *root, nullptr, true) == 1) {
+      }
+    }
+  } catch (...) {
+    // A broken file ends the import; what was read stays.
+  }
+  scene->end_change();
+}
+
+int skin_importer::load_skin(text_stream_interface& stream, shape_class& parent, const char* line, bool top) {
+  return load_block(stream, &parent, line, top);
+}
+
+int skin_importer::load_block(text_stream_interface& stream, shape_class* parent, const char* line, bool top) {
+  std::string header;
+  if (line == nullptr) {
+    if (!read(stream, header)) return 0;
+  } else {
+    header = line;
+  }
+  size_t p = 0;
+  if (!header.empty() && header[0] == '{') p = 1;
+  const size_t c1 = header.find(':', p);
+  const size_t c2 = c1 == std::string::npos ? std::string::npos : header.find(':', c1 + 1);
+  if (c2 == std::string::npos) return 0;
+  const std::string type = header.substr(p, c1 - p);
+  const std::string name = header.substr(c1 + 1, c2 - c1 - 1);
+  const int number = static_cast<int>(std::strtod(header.c_str() + c2 + 1, nullptr));
+  const int code = get_code(type.c_str());
+
+  shape_class* target = get_target_shape(parent, strip_prefix(name.c_str()).c_str(), code, number, top);
+  if (set_skin_to_shape(target, stream, number) != 0) return 0;
+  if (stream.is_end()) return 0;
+  for (;;) {
+    std::string next;
+    if (!read(stream, next)) return 0;
+    if (!next.empty() && next[0] == '{') {
+      // The children of an object that was not found match nothing but keep the file in step.
+      load_block(stream, target, next.c_str(), false);
+      continue;
+    }
+    if (!next.empty() && next[0] == '}') return 1;
+    return 0;
+  }
+}
+
+shape_class* skin_importer::get_target_shape(shape_class* parent, const char* name, int code, int number, bool top) {
+  if (parent == nullptr) return nullptr;
+  if (top && is_target_shape(*parent, name, code, number)) {
+    last_index = parent->number();
+    return parent;
+  }
+  for (shape_class* c = parent->first_child(); c != parent->child_end(); c = c->next_sibling())
+    if (is_target_shape(*c, name, code, number)) {
+      last_index = c->number();
+      return c;
+    }
+  for (shape_class* c = parent->first_child(); c != parent->child_end(); c = c->next_sibling())
+    if (shape_class* r = get_target_shape(c, name, code, number, false)) return r;
+  return nullptr;
+}
+
+bool skin_importer::is_target_shape(shape_class& shape, const char* name, int code, int number) {
+  if (shape.number() <= last_index) return false;
+  if (get_code(shape) != code) return false;
+  if (strip_prefix(shape.get_name()) != name) return false;
+  return relation != nullptr || shape.point_count() == number;
+}
+
+const char* skin_importer::get_float_from_text(const char* text, float& value) {
+  const char* p = text;
+  while (*p != 0 && std::strchr("0123456789eE-+.", *p) != nullptr) ++p;
+  value = static_cast<float>(std::strtod(std::string(text, p).c_str(), nullptr));
+  if (*p == ':') ++p;
+  return p;
+}
+
+shape_class* skin_importer::get_joint_shape(shape_class& from, const char* name, bool self) {
+  if (self && names_match(from, name)) return &from;
+  for (shape_class* c = from.first_child(); c != from.child_end(); c = c->next_sibling())
+    if (names_match(*c, name)) return c;
+  for (shape_class* c = from.first_child(); c != from.child_end(); c = c->next_sibling())
+    if (shape_class* r = get_joint_shape(*c, name, false)) return r;
+  return nullptr;
+}
+
+const char* skin_importer::get_joint_shape(const char* text, shape_class* root_, shape_class*& out) {
+  out = nullptr;
+  if (*text == 0) return text;
+  const char d = *text++;
+  shape_class* found = root_;
+  bool first = true;
+  for (;;) {
+    const char* end = std::strchr(text, d);
+    if (end == nullptr) {  // an unclosed name ends the reference
+      out = nullptr;
+      return text + std::strlen(text);
+    }
+    const std::string name(text, end);
+    if (found != nullptr) found = get_joint_shape(*found, name.c_str(), first);
+    first = false;
+    text = end + 1;
+    if (*text == ':') {
+      out = found;
+      return text + 1;
+    }
+    if (*text == 0) return text;
+  }
+}
+
+int skin_importer::set_skin_to_shape(shape_class* shape, text_stream_interface& stream, int number) {
+  if (shape != nullptr) shape->begin_skin_editing();
+  for (int i = 0; i < number; ++i) {
+    std::string line;
+    if (!read(stream, line)) return 1;
+    int vertex = 0, count = 0;
+    const char* p = read_int_field(line.c_str(), vertex);
+    if (p != nullptr) p = read_int_field(p, count);
+    bindings list;
+    for (int b = 0; p != nullptr && b < count && *p != 0; ++b) {
+      float weight = 0;
+      p = get_float_from_text(p, weight);
+      shape_class* joint = nullptr;
+      p = get_joint_shape(p, root, joint);
+      if (joint != nullptr) list.emplace_back(joint, weight);
+    }
+    if (list.empty() || shape == nullptr) continue;
+    int v = i;
+    if (relation != nullptr) {
+      if (relation->get_polygon_group(i) != 0) continue;
+      v = relation->get_index(i);
+    }
+    append_skin(*shape, v, list);
+  }
+  if (shape != nullptr) shape->end_skin_editing();
+  return 0;
+}
+
+void skin_importer::append_skin(shape_class& shape, int vertex, const bindings& list) {
+  if (polygon_mesh_class* mesh = shape.as_polygon_mesh()) {
+    mesh_vertex_interface* v = mesh->vertex(vertex);
+    if (v == nullptr || v->get_skin() == nullptr) return;
+    append_skin(*v->get_skin(), list);
+  } else if (skin_class* skin = shape.get_skin()) {
+    append_skin(*skin, list);
+  }
+}
+
+void skin_importer::append_skin(skin_class& skin, const bindings& list) {
+  for (const auto& b : list) {
+    skin_entry_interface* e = skin.append_entry();
+    if (e == nullptr) continue;
+    e->set_joint(b.first);
+    e->set_weight(b.second);
+  }
+}

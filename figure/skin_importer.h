@@ -1,0 +1,45 @@
+// Reads a skin file and writes its joint weights into the skin data of the figure's host
+// objects, found by type, name and shape-number order under a root object.
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "figure/vertex_relation.h"
+
+class scene_interface;
+class text_stream_interface;
+class shape_class;
+class skin_class;
+
+class skin_importer {
+ public:
+  using bindings = std::vector<std::pair<shape_class*, float>>;
+
+  // Does the whole import. `relation` given: vertex lines are base-mesh vertex numbers.
+  skin_importer(scene_interface* scene, text_stream_interface* stream, shape_class* root, vertices_relation* relation);
+
+  int load_skin(text_stream_interface& stream, shape_class& parent, const char* line, bool top);
+  shape_class* get_target_shape(shape_class* parent, const char* name, int code, int number, bool top);
+  bool is_target_shape(shape_class& shape, const char* name, int code, int number);
+  int set_skin_to_shape(shape_class* shape, text_stream_interface& stream, int number);
+  shape_class* get_joint_shape(shape_class& from, const char* name, bool self);
+  const char* get_joint_shape(const char* text, shape_class* root, shape_class*& out);
+  static const char* get_float_from_text(const char* text, float& value);
+  static void append_skin(shape_class& shape, int vertex, const bindings& list);
+  static void append_skin(skin_class& skin, const bindings& list);
+  static int get_code(const char* word);
+  static int get_code(shape_class& shape);
+
+  shape_class* root;
+  scene_interface* scene;
+  vertices_relation* relation;
+  int root_index;
+  int last_index;
+
+ private:
+  int load_block(text_stream_interface& stream, shape_class* parent, const char* line, bool top);
+  std::string strip_prefix(const char* name) const;
+  bool names_match(shape_class& shape, const char* name) const;
+};
