@@ -8,7 +8,10 @@
 #include "kelvo/unknown_interface.h"
 
 #if defined(_WIN32)
-#define TAVRIK_EXPORT extern "C" __declspec(dllexport)
+// The Windows builds export through a module-definition file (resources/windows/*.def), so
+// the 32-bit names come out exactly as "_name@bytes"; dllexport here would export other
+// spellings of the same names as well.
+#define TAVRIK_EXPORT extern "C"
 #define TAVRIK_CALL __stdcall
 #else
 #define TAVRIK_EXPORT extern "C" __attribute__((visibility("default")))

@@ -40,15 +40,21 @@ class text_stream_interface : public host_object_interface {
   virtual bool failed() = 0;  // a write failed; the destination will not be replaced
 };
 
-// A modal dialog built item by item (used to ask for the data folder).
+// A modal dialog built item by item (used to ask for the data folder, and by the file
+// dialog for a file to read or write).
 class dialog_interface : public host_object_interface {
  public:
-  enum item_kind { path_folder = 0, path_file = 1 };
+  // path_file: an existing file to read; path_new_file: the name of a file to write.
+  enum item_kind { path_folder = 0, path_file = 1, path_new_file = 2 };
   virtual void set_title(const char* title) = 0;
   virtual int add_path_item(const char* label, int kind) = 0;  // returns the item id
   virtual void set_string(int item, const char* text) = 0;
   virtual const char* get_string(int item) = 0;  // valid until the dialog is released
   virtual bool ask() = 0;                        // true when the user confirmed
+  // File items: the file name extensions offered as filters (without the dot, e.g. "tvk"),
+  // and after `ask` the 1-based filter the user ended with.
+  virtual void set_file_types(int item, int count, const char* const* types) = 0;
+  virtual int get_file_type(int item) = 0;
 };
 
 // One stored record of the preference store: bytes appended, then read back from the start.
