@@ -11,6 +11,7 @@
 
 #include "host/window/string_table.h"
 #include "host/window/window_records.h"
+#include "plugin/kelvo/window_interface.h"
 #include "plugin/kelvo/window_service.h"
 
 struct window_service_options {
