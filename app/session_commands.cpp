@@ -1,0 +1,143 @@
+// The session language: what each command does through the host, as a user would do it.
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <ostream>
+
+#include "app/session_runner.h"
+#include "host/export/scene_export.h"
+
+namespace {
+
+using args_t = std::vector<std::string>;
+
+std::string result(const action_result& r) { return r.ok() ? "" : r.error; }
+
+bool to_number(const std::string& text, double& value) {
+  try {
+    size_t used = 0;
+    value = std::stod(text, &used);
+    return used == text.size() && std::isfinite(value);
+  } catch (...) {
+    return false;
+  }
+}
+
+std::string cmd_show(session_runner& r, const args_t&) {
+  r.session.driver().show_window(*r.session.window());
+  r.session.driver().run_idle();
+  return "";
+}
+
+std::string cmd_idle(session_runner& r, const args_t& a) {
+  double n = 1;
+  if (!a.empty() && (!to_number(a[0], n) || n < 0)) return "expected a count of idle rounds";
+  for (int i = 0; i < static_cast<int>(n); ++i) r.session.driver().run_idle();
+  return "";
+}
+
+std::string cmd_click(session_runner& r, const args_t& a) { return result(r.session.driver().click(a[0])); }
+
+std::string cmd_toggle(session_runner& r, const args_t& a) { return result(r.session.driver().toggle(a[0])); }
+
+std::string cmd_folder(session_runner& r, const args_t& a) {
+  const std::string folder = a.empty() ? r.options.data_folder : a[0];
+  r.session.host().answer_dialog({folder});
+  const std::string problem = result(r.session.driver().click("get-path"));
+  if (!problem.empty()) return problem;
+  r.out << "  path: " << r.session.driver().state("path-str").title << "\n";
+  return "";
+}
+
+std::string cmd_answer(session_runner& r, const args_t& a) {
+  if (a[0] != "ok" && a[0] != "cancel") return "expected: answer ok|cancel";
+  r.session.host().answer_message_box(a[0] == "ok");
+  return "";
+}
+
+std::string cmd_dialog(session_runner& r, const args_t& a) {
+  if (a.size() == 1 && a[0] == "cancel")
+    r.session.host().cancel_dialog();
+  else
+    r.session.host().answer_dialog(a);
+  return "";
+}
+
+std::string cmd_key(session_runner& r, const args_t& a) {
+  double code = 0;
+  if (!to_number(a[0], code) && !(a[0].size() > 2 && a[0].compare(0, 2, "0x") == 0))
+    return "expected a key code (decimal or 0x hexadecimal)";
+  const int key = a[0].compare(0, 2, "0x") == 0 ? static_cast<int>(std::stol(a[0], nullptr, 16)) : static_cast<int>(code);
+  if (a[1] != "down" && a[1] != "up") return "expected: key <code> down|up";
+  r.session.driver().set_key_down(key, a[1] == "down");
+  return "";
+}
+
+std::string cmd_dump(session_runner& r, const args_t&) {
+  r.out << r.session.driver().dump();
+  return "";
+}
+
+std::string cmd_measure(session_runner& r, const args_t&) {
+  static const char* const ids[6] = {"high", "head-f", "leg-h", "bust", "waist", "hip"};
+  r.out << "  measurements:";
+  for (const char* id : ids) {
+    const kv::control_record& c = r.session.driver().state(id);
+    char text[64];
+    std::snprintf(text, sizeof text, " %s=%.1f", id, c.value);
+    r.out << text;
+  }
+  r.out << "\n";
+  return "";
+}
+
+std::string cmd_export(session_runner& r, const args_t& a) {
+  kvh::host_scene* scene = r.session.host().scene();
+  if (scene == nullptr) return "there is no scene to export";
+  const std::string kind = a[0];
+  const std::string path = r.resolve(a[1]);
+  const bool posed = a.size() > 2 && a[2] == "posed";
+  if (a.size() > 2 && !posed) return "expected: export obj|glb <file> [posed]";
+  try {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    if (kind == "obj")
+      kvh::export_obj(scene->root(), path, posed);
+    else if (kind == "glb")
+      kvh::export_gltf(scene->root(), path);
+    else
+      return "expected: export obj|glb <file> [posed]";
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  r.out << "  wrote " << path << "\n";
+  return "";
+}
+
+std::string cmd_echo(session_runner& r, const args_t& a) {
+  for (size_t i = 0; i < a.size(); ++i) r.out << (i ? " " : "  ") << a[i];
+  r.out << "\n";
+  return "";
+}
+
+std::string cmd_quit(session_runner&, const args_t&) { return ""; }
+
+}  // namespace
+
+const std::map<std::string, session_runner::command>& session_runner::commands() {
+  static const std::map<std::string, command> table = {
+      {"show", {"show", 0, 0, cmd_show}},
+      {"idle", {"idle [count]", 0, 1, cmd_idle}},
+      {"folder", {"folder [data folder]", 0, 1, cmd_folder}},
+      {"click", {"click <button id>", 1, 1, cmd_click}},
+      {"toggle", {"toggle <checkbox id>", 1, 1, cmd_toggle}},
+      {"answer", {"answer ok|cancel", 1, 1, cmd_answer}},
+      {"dialog", {"dialog <text>... | dialog cancel", 1, 8, cmd_dialog}},
+      {"key", {"key <code> down|up", 2, 2, cmd_key}},
+      {"dump", {"dump", 0, 0, cmd_dump}},
+      {"measure", {"measure", 0, 0, cmd_measure}},
+      {"export", {"export obj|glb <file> [posed]", 2, 3, cmd_export}},
+      {"echo", {"echo <text>...", 0, 64, cmd_echo}},
+      {"quit", {"quit", 0, 0, cmd_quit}},
+  };
+  return table;
+}
