@@ -1,6 +1,5 @@
-// The headless host's window service: windows, controls, the layout loader, string tables,
-// key state and mouse trackers, as the plug-in's window base class asks for them.
-// It never raises a plug-in event by itself: events come from the driver (window_driver.h).
+// The headless host's window service: windows, controls, layouts, string tables, keys and
+// mouse trackers for the plug-in's window base class; it never raises plug-in events itself.
 #pragma once
 
 #include <functional>
@@ -19,6 +18,7 @@ struct window_service_options {
   kv::point_class start_client_size{200, 100};  // its client size until someone sets one
 };
 
+// Events reach the plug-in only through the driver (window_driver.h), which acts as the user.
 // Rules of this host, where the plug-in leaves them open:
 // - Languages: one folder per language under the resource folder ("en", "ja"), holding the
 //   string table "strings.xml" and one "<id>.xml" per layout. The language is fixed at start.
