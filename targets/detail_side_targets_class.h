@@ -1,0 +1,35 @@
+// One side (none, right or left) of a detail region: six two-way moves and the one-way
+// variants (eight standard ones and those the scan appends).
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "targets/dual_target_class.h"
+
+class detail_side_targets_class {
+ public:
+  static constexpr int dual_count = 6;
+  static constexpr int standard_variants = 8;
+
+  std::array<dual_target_class, dual_count> duals;
+  std::vector<target_class> variants;
+
+  detail_side_targets_class();
+
+  // The move part of a file name at `p`.
+  bool regist(const std::string& file, size_t p);
+  int variant_count() const { return static_cast<int>(variants.size()); }
+  // Value of move k: a dual's signed value, or a variant's weight; 0 past the end.
+  float get_value(int k) const;
+  // Reads the files of move k; true when they hold at least one record.
+  bool is_view(int k);
+  void morph(int k, float v);
+  // A settings-file name: `name`[p] must be '-' or '_', the move text follows.
+  void morph(const std::string& name, size_t p, float v);
+  void save_morph(text_stream_interface& stream) const;
+  void reset();
+  // Drops every binding; variants appended by the scan are dropped too.
+  void clear();
+};

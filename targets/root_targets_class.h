@@ -1,0 +1,78 @@
+// Morph targets: the registry of the seven target categories, the scan of the targets
+// folder, slider and parameter routing, and the morph settings file.
+//
+// Nothing here touches the window or the slider panel; the figure is reached only through
+// `shapes_class::morph` and, in the drive helpers, `morph_finish`.
+#pragma once
+
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "targets/top_targets_base.h"
+
+class scene_interface;
+class top_macro_class;
+class top_detail_class;
+class top_micro_class;
+class top_additional_class;
+
+class root_targets_class {
+ public:
+  static constexpr int category_count = 7;
+  // Category (and tab) indices.
+  enum { macro = 0, detail = 1, micro_head = 2, micro_body = 3, micro_limbs = 4, additional_head = 5, additional_body = 6 };
+
+  std::array<std::unique_ptr<top_targets_base>, category_count> categories;
+  bool first_regist = true;
+  int current = 0;  // the tab shown by the panel
+
+  root_targets_class();
+  ~root_targets_class();
+  root_targets_class(const root_targets_class&) = delete;
+  root_targets_class& operator=(const root_targets_class&) = delete;
+
+  // Scans the targets folder (`targets_path`), sub-folders in byte order of their names, and
+  // resets every category. True if any file was not placed or a folder could not be listed.
+  bool regist();
+  // Registers the entries of one sub-folder, in byte order of their names.
+  bool regist(const std::filesystem::path& folder, const std::string& folder_name, int kind);
+
+  // A slider of the current tab moved; on the macro tab the detail category's parameter-driven
+  // targets follow the neutral share.
+  void morph(int slider, float value);
+  // Body parameter `parameter` (0 gender ... 4 height) set to `value` and re-applied.
+  void morph_by_parameters(int parameter, float value);
+  // "gender" 0, "age" 1, "muscle" 2, "weight" 3, "height" 4; -1 otherwise.
+  int get_parameter(const std::string& key);
+
+  // The morph settings file.
+  void save_morph(text_stream_interface& stream, std::string& tag);
+  void write_(text_stream_interface& stream, const char* key, float value);
+  void load_morph(text_stream_interface& stream);
+
+  // Every category back to neutral weights (no vertex moves); the window's full reset.
+  void reset();
+  // Drops every binding; the next `regist` scans anew.
+  void clear();
+
+  // Drive helpers for the runner and tests: each does what the slider event or command does,
+  // minus the panel, and then moves the figure (`morph_finish`). `scene` may be null.
+  // Selects tab `tab` and item `item` of its popup, as a tab change and popup choice do.
+  void select(int tab, int item);
+  // Slider `slider` of item `item` on tab `tab` moved to `value`.
+  void set_slider(scene_interface* scene, int tab, int item, int slider, float value);
+  // Body parameter moved (gender, age, muscle, weight, height).
+  void set_parameter(scene_interface* scene, int parameter, float value);
+  // Applies a settings file onto a figure whose targets all stand at weight 0.
+  void apply_settings(scene_interface* scene, text_stream_interface& stream);
+
+  top_macro_class& macro_category();
+  top_detail_class& detail_category();
+  top_micro_class& micro_category(int tab);
+  top_additional_class& additional_category(int tab);
+};
+
+// Whether the morph may mark the moved vertices: the scene is in its vertex edit mode.
+bool morph_marks(scene_interface* scene);

@@ -1,0 +1,138 @@
+#include "targets/target_class.h"
+
+#include <cstring>
+#include <filesystem>
+
+#include "figure/shapes_class.h"
+#include "plugin/globals.h"
+#include "plugin/report.h"
+#include "targets/name_match.h"
+#include "targets/number_text.h"
+
+namespace {
+bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+constexpr int line_buffer_size = 1024;
+}  // namespace
+
+target_line parse_target_line(const char* line, size_t length, target_record& rec, bool has_previous, float scale,
+                              bool& error) {
+  if (length == 0) return target_line::skip;
+  const char* p = line;
+  const char* const end = line + length;
+  int field = 0;
+  bool index_known = has_previous;
+  while (field < 4) {
+    while (p != end && is_separator(*p)) ++p;
+    if (p == end) break;
+    const char* q = p;
+    while (q != end && !is_separator(*q)) ++q;
+    if (field == 0) {
+      int v;
+      if (parse_int_field(p, q, v)) {
+        rec.first = v;
+        index_known = true;
+      } else {
+        error = true;
+      }
+    } else {
+      float f;
+      if (parse_float_field(p, q, f)) {
+        float& c = field == 1 ? rec.second.x : field == 2 ? rec.second.y : rec.second.z;
+        c = f * scale;
+      } else {
+        error = true;
+      }
+    }
+    ++field;
+    p = q;
+  }
+  if (field == 0) return target_line::end;
+  return index_known ? target_line::record : target_line::no_record;
+}
+
+bool target_class::regist(const std::string& file_) {
+  records.clear();
+  need_load = true;
+  value = 0;
+  file = file_;
+  if (preload_flag && (file.compare(0, 5, "macro") == 0 || file.compare(0, 7, "details") == 0)) return load();
+  return false;
+}
+
+std::string target_class::full_path() const { return (std::filesystem::path(targets_path) / file).string(); }
+
+bool target_class::load() {
+  if (!need_load || file.empty()) return false;
+  const std::string path = full_path();
+  text_stream_interface* stream = xkelvo != nullptr ? xkelvo->open_text_stream(path.c_str(), true) : nullptr;
+  if (stream == nullptr) {
+    report(xkelvo, "Can't open target file[%s].", path.c_str());
+    return true;
+  }
+  bool failed;
+  try {
+    failed = load(stream);
+  } catch (const std::exception&) {
+    failed = true;
+    need_load = false;  // what was read stays; reading it again would apply it twice
+  }
+  stream->Release();
+  if (failed) report(xkelvo, "Failed at target file[%s] loading.", path.c_str());
+  return failed;
+}
+
+bool target_class::load(text_stream_interface* stream) {
+  records.reserve(400);
+  const float scale = base.scale;
+  bool error = false;
+  char buffer[line_buffer_size];
+  target_record rec(0, vec3::black);  // a first record without offsets gets zero components
+  bool has_previous = !records.empty();
+  if (has_previous) rec = records.back();
+  while (!stream->is_end()) {
+    buffer[0] = '\0';
+    if (!stream->read_line(buffer, line_buffer_size)) break;
+    buffer[line_buffer_size - 1] = '\0';
+    const target_line kind = parse_target_line(buffer, std::strlen(buffer), rec, has_previous, scale, error);
+    if (kind == target_line::end) break;
+    if (kind != target_line::record) continue;
+    records.push_back(rec);
+    has_previous = true;
+  }
+  need_load = false;
+  value = 0;
+  return error;
+}
+
+void target_class::morph(float v) {
+  if (v == value) return;
+  load();
+  const float old = value;
+  for (const target_record& r : records) base.morph(r.first, r.second * old, r.second * v);
+  value = v;
+}
+
+void target_class::save_morph(text_stream_interface& stream) const {
+  if (!(value > 0)) return;
+  std::string text = file;
+  const size_t slash = text.find('/');
+  if (slash != std::string::npos) {
+    text[slash] = ' ';
+    if (slash > 0) text.erase(slash - 1, 1);
+  }
+  const size_t ext = text.find(".target");
+  if (ext != std::string::npos) text.erase(ext);
+  stream.write(format_text("%s %f", text.c_str(), value).c_str()).end_line();
+}
+
+void target_class::clear() {
+  records.clear();
+  need_load = true;
+  value = 0;
+  file.clear();
+}
+
+bool target_class::load_has_records() {
+  load();
+  return !records.empty();
+}
