@@ -18,6 +18,7 @@ class scripted_dialog final : public ref_counted<dialog_interface> {
     std::string label;
     int kind = 0;
     std::string text;
+    std::vector<std::string> file_types;  // extensions offered as filters, without the dot
   };
 
   explicit scripted_dialog(headless_host& host) : host_(host) {}
@@ -27,6 +28,10 @@ class scripted_dialog final : public ref_counted<dialog_interface> {
   const char* get_string(int item) override;               // "" for an unknown id
   // Confirmed answers set the items' strings in order (fewer strings leave the rest).
   bool ask() override;
+  // File filters of a file item. The filter the user ended with is the one matching the
+  // extension of the item's text after ask(), else the first (1).
+  void set_file_types(int item, int count, const char* const* types);
+  int get_file_type(int item);
 
   const std::string& title() const { return title_; }
   const std::vector<item>& items() const { return items_; }
