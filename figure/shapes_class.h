@@ -3,6 +3,8 @@
 #pragma once
 
 #include <boost/array.hpp>
+#include <filesystem>
+#include <string>
 #include <set>
 #include <utility>
 #include <vector>
@@ -67,6 +69,20 @@ class shapes_class {
   float get_span(const int32_t* list, int n);
   static float get_len(vec2 a, vec2 b);
   static const int32_t* measuring_loop(int k, int& n);  // 0 bust, 1 waist, 2 hip
+
+  // Surfaces and texture coordinates from the side files.
+  void set_shapes_surface(scene_interface* scene, const char* file);
+  master_surface_interface* load_master_surface(scene_interface* scene, const std::filesystem::path& file);
+  master_surface_interface* load_master_surface(scene_interface* scene, const char* file);
+  bool load_shape_surface(polygon_mesh_class& mesh, const std::filesystem::path& file);
+  bool load_root_surface(const std::filesystem::path& file);
+  void save_surface(const std::string& base_name);
+  void load_uv(scene_interface* scene, polygon_mesh_class& mesh, const std::string& file);
+  bool load_uvvs(text_stream_interface* stream);
+  int load_vhead(text_stream_interface* stream);
+  int load_fhead(text_stream_interface* stream);
+  bool get_vec2(vec2& out, text_stream_interface* stream);
+  void set_uvs(text_stream_interface* stream, polygon_mesh_class& mesh, scene_interface* scene);
 
   // Morphing: `morph` only records a vertex's old and new target contribution; one
   // `morph_finish` per user action moves the host vertices and the joints.

@@ -1,10 +1,144 @@
 #include "plugin/tavrik_window.h"
 
+#include <string>
+
+#include "figure/shapes_class.h"
+#include "panel/slider_rows.h"
 #include "plugin/globals.h"
 #include "plugin/identity.h"
+#include "plugin/kelvo/scene_objects.h"
 
-tavrik_window::tavrik_window(kelvo_interface& host_) : window_interface(host_) { xkelvo = &host_; }
+namespace {
 
-tavrik_window::~tavrik_window() = default;
+bool is(const char* id, const char* name) { return id != nullptr && std::string(id) == name; }
+
+// The five macro rows: title and right-hand end label.
+const char* const row_titles[5] = {"Gender:female", "Age:child", "Tone:flaccid", "Weight:light", "Height:low"};
+const char* const row_labels[5] = {"male", "old", "muscle", "heavy", "high"};
+const char* const size_ids[6] = {"high", "head-f", "leg-h", "bust", "waist", "hip"};
+
+}  // namespace
+
+tavrik_window::tavrik_window(kelvo_interface& host_) : window_interface(host_) {
+  get_preference();
+  xkelvo = &host_;
+}
+
+tavrik_window::~tavrik_window() = default;  // the registry and the pool go with their fields
 
 kv::uuid_class tavrik_window::get_uuid() { return tavrik_uuid; }
+
+void tavrik_window::show_control(control_base_class* c, bool shown, bool redraw) {
+  if (c == nullptr) return;
+  if (shown)
+    window_interface::show(*c);
+  else
+    window_interface::hide(*c);
+  if (redraw) window_interface::invalidate(*c);
+}
+
+void tavrik_window::activate_control(control_base_class* c, bool active, bool redraw) {
+  if (c == nullptr) return;
+  window_interface::set_active(*c, active);
+  if (redraw) window_interface::invalidate(*c);
+}
+
+void tavrik_window::initialize_push_button(push_button_class& button, void*) {
+  const char* id = get_control_idname(button);
+  if (is(id, "get-path")) return;  // stays as the layout made it
+  if (is(id, "new")) new_button = &button;
+  if (is(id, "load")) load_button = &button;
+  if (is(id, "set")) set_button = &button;
+  if (is(id, "save") || is(id, "alu")) {
+    (is(id, "save") ? save_button : init_button) = &button;
+    window_interface::hide(button);
+  }
+  struct entry {
+    const char* name;
+    push_button_class** field;
+  };
+  const entry redrawn[] = {{"reset", &reset_button},
+                           {"r-l", &r_l_button},
+                           {"l-r", &l_r_button},
+                           {"make-target", &make_target_button},
+                           {"finish", &finish_button}};
+  for (const entry& e : redrawn)
+    if (is(id, e.name)) {
+      *e.field = &button;
+      window_interface::hide(button);
+      window_interface::invalidate(button);
+    }
+  window_interface::set_active(button, path_valid);
+}
+
+void tavrik_window::initialize_checkbox(checkbox_class& box, void*) {
+  if (!is(get_control_idname(box), "sym_mode")) return;
+  sym_mode_box = &box;
+  window_interface::hide(box);
+  window_interface::invalidate(box);
+}
+
+void tavrik_window::initialize_number(number_class& field, void*) {
+  const char* id = get_control_idname(field);
+  for (int i = 0; i < 6; ++i)
+    if (is(id, size_ids[i])) {
+      base.size_views[i] = &field;
+      if (i == 1) set_number_fraction(field, 1);
+    }
+  window_interface::hide(field);
+}
+
+void tavrik_window::initialize_popup_menu(popup_menu_class& p, void*) { popup = &p; }
+
+void tavrik_window::initialize_static_text(static_text_class& text, void*) { path_text = &text; }
+
+void tavrik_window::initialize(void*) {
+  set_trigger(1);
+  load_kvul("window_id");
+  const kv::rectangle_class bounds = get_layout_bounds();
+  const int h = bounds.bottom_right.y - bounds.top_left.y;
+  Window_Size = kv::point_class(402, h + 18);
+  set_minimum_size(Window_Size);
+  set_maximum_size(kv::point_class(402, h + 770));
+  const kv::point_class frame = get_frame_position();
+  if (frame.x <= 0 || frame.y <= 0) set_frame_position(kv::point_class(10, 10));
+
+  parameter_slider** rows[5] = {&gender_slider, &age_slider, &tone_slider, &weight_slider, &height_slider};
+  static_text_class** labels[5] = {&male_label, &old_label, &muscle_label, &heavy_label, &high_label};
+  for (int i = 0; i < 5; ++i) {
+    *rows[i] = new parameter_slider(*this, i, host.gettext(row_titles[i]));
+    *labels[i] = new static_text_class(*this, 0, 356, 44 + 16 * i, 32, 14, host.gettext(row_labels[i]));
+  }
+  height_slider->set_range(vec3(-1, 0, 1));
+  height_slider->set_value(0);
+  set_para_slider_active(false);
+  menu = new menu_class(*this, 124);
+  sliders.next_position = kv::point_class(156, bounds.bottom_right.y + 1);
+  set_title(host.gettext("product_name"));
+  if (path_valid) {
+    if (path_text != nullptr) {
+      window_interface::set_title(*path_text, file_path.c_str());
+      window_interface::invalidate(*path_text);
+    }
+    set_flags();
+  }
+  show_control(menu, false, false);
+  show_control(popup, false, false);
+  busy = false;
+  base.set();
+}
+
+void tavrik_window::idle(void*) {
+  const bool shown = is_shown();
+  if (!was_shown && shown) {
+    const kv::point_class frame = get_frame_position();
+    if (frame.x <= 0 || frame.y <= 0) set_frame_position(kv::point_class(100, 100));
+    const kv::point_class size = get_client_size();
+    if (size.x < Window_Size.x || size.y < Window_Size.y) set_client_size(Window_Size);
+  }
+  was_shown = shown;
+}
+
+void tavrik_window::current_joint_value_changed(bool&, scene_interface* scene, int n, part_class* const* parts, void*) {
+  if (figure_exists() && is_shown()) base.view_size_data(scene, n, parts);
+}

@@ -1,15 +1,129 @@
-// The plug-in's main window: the only object the host creates. It owns the target
-// registry and the slider panel and runs the user's commands on the figure.
+// The plug-in's main window: the only object the host creates. It takes over the controls
+// of its layout, owns the target registry and the pool of slider rows, and runs the user's
+// commands on the one figure.
 #pragma once
 
+#include <vector>
+
 #include "plugin/kelvo/window_interface.h"
+#include "targets/root_targets_class.h"
 
 class tavrik_window : public window_interface {
  public:
+  // The slider panel's classes (their definitions live in panel/).
+  class draggable_slider_class;
+  class draggable_slider_with_stepper;
+  class slider;
+  class parameter_slider;
+  class menu_class;
+
+  // The pool of category rows: rows are created on demand, hidden and reused, and only
+  // destroyed with the window.
+  class sliders {
+   public:
+    std::vector<slider*> rows;
+    kv::point_class next_position;
+
+    ~sliders();
+    // The row at `pos`, shown; a new row at the next position when `pos` is the end.
+    size_t get_iterator(tavrik_window& window, size_t pos);
+    void hide();
+    void reset();
+  };
+
   explicit tavrik_window(kelvo_interface& host);
   ~tavrik_window() override;
 
+  void current_joint_value_changed(bool& done, scene_interface* scene, int n, part_class* const* parts,
+                                   void* context) override;
   int get_kelvo_version() override { return kelvo_sdk_version; }
+  void shapes_being_deleted(bool& done, scene_interface* scene, int n, shape_class* const* shapes,
+                            void* context) override;
   kv::uuid_class get_uuid() override;
+  void initialize(void* context) override;
+  void idle(void* context) override;
   bool is_resizable() override { return true; }
+  void push_button_clicked(push_button_class& button, void* context) override;
+  void checkbox_value_changed(checkbox_class& box, void* context) override;
+  void popup_menu_value_changed(popup_menu_class& popup, void* context) override;
+  void initialize_push_button(push_button_class& button, void* context) override;
+  void initialize_checkbox(checkbox_class& box, void* context) override;
+  void initialize_number(number_class& field, void* context) override;
+  void initialize_popup_menu(popup_menu_class& popup, void* context) override;
+  void initialize_static_text(static_text_class& text, void* context) override;
+
+  // Data folder and preference.
+  void get_path();
+  void set_flags();
+  void regist_preference();
+  void get_preference();
+  void init_preference();
+
+  // Figure creation.
+  bool load_tavrik();
+  void create_human_part(const char* surface);
+
+  // Commands shared by several buttons.
+  void finish();
+  void clear();
+  void all_reset();
+  void reset_rows(scene_interface* scene);
+  void copy_sides(scene_interface* scene, bool left_to_right);
+
+  // The slider panel.
+  void set_para_slider_active(bool active);
+  void tab_changed(int tab);
+  void popup_changed(int item);
+  void slider_reflesh();
+
+  // Row events and the two morph frames.
+  void dragged(int index, float value);
+  void clicked(int index, float value);
+  void parameter_dragged(int index, float value);
+  void parameter_clicked(int index, float value);
+  void morph_body(scene_interface* scene, int index, float value);
+  void morph_by_parameter(scene_interface* scene, int index, float value);
+
+  // Morph settings and target files (the file side lives in sidefiles/).
+  void save_morph();
+  void load_morph();
+  void make_original_target();
+
+  // Whether the figure exists in the scene (its "scale" and "trans" parts are set).
+  static bool figure_exists();
+
+  parameter_slider* gender_slider = nullptr;
+  parameter_slider* age_slider = nullptr;
+  parameter_slider* tone_slider = nullptr;
+  parameter_slider* weight_slider = nullptr;
+  parameter_slider* height_slider = nullptr;
+  static_text_class* male_label = nullptr;
+  static_text_class* old_label = nullptr;
+  static_text_class* muscle_label = nullptr;
+  static_text_class* heavy_label = nullptr;
+  static_text_class* high_label = nullptr;
+  class sliders sliders;
+  static_text_class* path_text = nullptr;
+  push_button_class* new_button = nullptr;
+  push_button_class* load_button = nullptr;
+  push_button_class* save_button = nullptr;
+  push_button_class* init_button = nullptr;
+  push_button_class* set_button = nullptr;
+  push_button_class* reset_button = nullptr;
+  push_button_class* r_l_button = nullptr;
+  push_button_class* l_r_button = nullptr;
+  push_button_class* make_target_button = nullptr;
+  push_button_class* finish_button = nullptr;
+  checkbox_class* sym_mode_box = nullptr;
+  menu_class* menu = nullptr;
+  popup_menu_class* popup = nullptr;
+  root_targets_class targets;
+  bool was_shown = false;
+  bool busy = false;
+
+ private:
+  parameter_slider* parameter_row(int index);
+  // Helpers on possibly missing layout controls.
+  void show_control(control_base_class* c, bool shown, bool redraw);
+  void activate_control(control_base_class* c, bool active, bool redraw);
 };

@@ -1,0 +1,162 @@
+// The main window's commands: button dispatch, the symmetry checkbox, finish, clear, the
+// full reset, row reset and side copies, and the answer to figure parts being deleted.
+#include "figure/shapes_class.h"
+#include "panel/slider_rows.h"
+#include "plugin/globals.h"
+#include "plugin/kelvo/scene_objects.h"
+#include "plugin/tavrik_window.h"
+
+namespace {
+// Key code of the key that turns "finish" into showing the measuring vertices.
+constexpr int measure_key = 0x804;
+}  // namespace
+
+void tavrik_window::push_button_clicked(push_button_class& button, void*) {
+  scene_interface* scene = host.get_current_scene();
+  if (scene == nullptr) return;
+  const std::string id = get_control_idname(button) != nullptr ? get_control_idname(button) : "";
+  try {
+    if (id == "get-path") {
+      get_path();
+    } else if (id == "new") {
+      create_human_part(nullptr);
+    } else if (id == "load") {
+      load_morph();
+    } else if (id == "save") {
+      if (figure_exists())
+        save_morph();
+      else
+        host.message_box("No human data.", false);
+    } else if (id == "set") {
+      preload_flag = true;
+      if (base.relation.empty()) load_tavrik();
+    } else if (id == "alu") {
+      all_reset();
+    } else if (id == "finish") {
+      if (host.is_key_down(measure_key)) {
+        scene->begin_change();
+        base.view_size_data_vertices(menu != nullptr ? get_tab_int_value(*menu) : 0);
+        scene->end_change();
+      } else {
+        finish();
+      }
+    } else if (id == "reset") {
+      reset_rows(scene);
+    } else if (id == "l-r") {
+      copy_sides(scene, true);
+    } else if (id == "r-l") {
+      copy_sides(scene, false);
+    } else if (id == "clear") {
+      clear();
+    } else if (id == "make-target") {
+      make_original_target();
+    }
+  } catch (...) {
+    scene->Release();
+    throw;
+  }
+  scene->Release();
+}
+
+void tavrik_window::checkbox_value_changed(checkbox_class& box, void*) {
+  side_sync = get_check_box_int_value(box) != 0;
+  const char* id = get_control_idname(box);
+  if (id != nullptr && std::string(id) == "sym_mode") {
+    show_control(r_l_button, !side_sync, true);
+    show_control(l_r_button, !side_sync, true);
+  }
+}
+
+void tavrik_window::reset_rows(scene_interface* scene) {
+  scene->begin_change();
+  for (slider* row : sliders.rows) {
+    if (!row->is_shown()) break;
+    row->reset_value();
+    morph_body(scene, row->index, row->get_value());
+  }
+  scene->end_change();
+}
+
+void tavrik_window::copy_sides(scene_interface* scene, bool left_to_right) {
+  scene->begin_change();
+  auto& rows = sliders.rows;
+  for (size_t k = 0; k < rows.size(); ++k) {
+    slider* r = rows[k];
+    if (!r->is_shown()) break;
+    const int i = r->index;
+    if (left_to_right) {
+      // A left row (side 2) copies onto the right row just before it.
+      if (i % 3 != 2 || k == 0) continue;
+      slider* before = rows[k - 1];
+      const int j = before->index;
+      if (j % 3 != 1 || j / 3 != i / 3) continue;
+      const float v = r->get_value();
+      if (before->get_value() == v) continue;
+      before->set_value(v);
+      morph_body(scene, j, v);
+    } else {
+      // A right row (side 1) copies onto the left row just after it, shown or not.
+      if (i % 3 != 1 || k + 1 >= rows.size()) continue;
+      slider* after = rows[k + 1];
+      const int j = after->index;
+      if (j % 3 != 2 || j / 3 != i / 3) continue;
+      const float v = r->get_value();
+      if (after->get_value() == v) continue;
+      after->set_value(v);
+      morph_body(scene, j, v);
+    }
+  }
+  scene->end_change();
+}
+
+void tavrik_window::finish() {
+  base.relese();
+  for (int i = 0; i < 5; ++i)
+    if (parameter_slider* row = parameter_row(i)) row->reset_value();
+  for (control_base_class* c : std::initializer_list<control_base_class*>{save_button, init_button, menu, popup,
+                                                                          make_target_button})
+    show_control(c, false, false);
+  for (control_base_class* c : std::initializer_list<control_base_class*>{reset_button, sym_mode_box, r_l_button, l_r_button})
+    show_control(c, false, true);
+  sliders.hide();
+  show_control(finish_button, false, true);
+  set_para_slider_active(false);
+}
+
+void tavrik_window::clear() {
+  for (int i = 0; i < 5; ++i)
+    if (parameter_slider* row = parameter_row(i)) row->reset_value();
+  for (control_base_class* c : std::initializer_list<control_base_class*>{save_button, init_button, menu, popup,
+                                                                          make_target_button})
+    show_control(c, false, false);
+  for (control_base_class* c : std::initializer_list<control_base_class*>{reset_button, sym_mode_box, r_l_button, l_r_button})
+    show_control(c, false, true);
+  sliders.hide();
+  set_para_slider_active(false);
+  for (auto& category : targets.categories) category->clear();
+  targets.first_regist = true;
+}
+
+void tavrik_window::all_reset() {
+  sliders.reset();
+  for (auto& category : targets.categories) category->reset();
+  for (int i = 0; i < 5; ++i)
+    if (parameter_slider* row = parameter_row(i)) row->reset_value();
+  scene_interface* scene = host.get_current_scene();
+  if (scene == nullptr) return;
+  scene->begin_change();
+  base.reset(scene);
+  morph_by_parameter(scene, 0, 0.5f);
+  base.set_xpos();
+  scene->end_change();
+  scene->Release();
+}
+
+void tavrik_window::shapes_being_deleted(bool&, scene_interface* scene, int n, shape_class* const* shapes, void*) {
+  for (int i = 0; i < n; ++i) {
+    if (shapes[i] == nullptr || !base.has_shapes(*shapes[i])) continue;
+    if (!no_attention_flag && scene != nullptr) scene->message_box(host.gettext("Tavrik parts are deleted. Do finish."), false);
+    finish();
+    return;
+  }
+}

@@ -1,0 +1,143 @@
+// The data folder: choosing it, checking it for the base mesh, storing it in the host's
+// preference record, restoring it, and the flags its marker files and "kelvo.cnt" turn on.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "plugin/file_checks.h"
+#include "plugin/globals.h"
+#include "plugin/identity.h"
+#include "plugin/kelvo/host_interfaces.h"
+#include "plugin/tavrik_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+
+std::string targets_folder_of(const std::string& folder) { return (fs::path(folder) / "data" / "targets").string(); }
+
+bool has(const std::string& line, const char* word) { return line.find(word) != std::string::npos; }
+
+// Applies one line of "kelvo.cnt": the first keyword found decides the line.
+void apply_control_line(const std::string& line) {
+  if (has(line, "preload")) {
+    preload_flag = true;
+  } else if (has(line, "nopose")) {
+    nopose_flag = true;
+  } else if (has(line, "use_xml")) {
+    usexml_flag = true;
+  } else if (has(line, "view_edges")) {
+    view_edges_flag = true;
+  } else if (has(line, "make_head_scale")) {
+    make_head_scale_flag = true;
+  } else if (has(line, "use_ball_joint")) {
+    use_ball_joint_flag = true;
+  } else if (has(line, "no_attention")) {
+    no_attention_flag = true;
+  } else if (has(line, "select_shape")) {
+    if (has(line, "root_part"))
+      select_shape_flag = 0;
+    else if (has(line, "base_body"))
+      select_shape_flag = 1;
+    else if (has(line, "non"))
+      select_shape_flag = -1;
+  }
+}
+
+}  // namespace
+
+void tavrik_window::get_path() {
+  dialog_interface* dialog = host.create_dialog();
+  if (dialog == nullptr) return;
+  dialog->set_title("tavrik path");
+  const int item = dialog->add_path_item("path", dialog_interface::path_folder);
+  dialog->set_string(item, file_path.c_str());
+  if (!dialog->ask()) {
+    dialog->Release();
+    return;
+  }
+  const char* chosen = dialog->get_string(item);
+  file_path = chosen != nullptr ? chosen : "";
+  if (path_exists(fs::path(file_path) / "data" / "3dobjs" / "base.obj")) {
+    targets_path = targets_folder_of(file_path);
+    clear();
+    path_valid = true;
+    if (path_text != nullptr) {
+      window_interface::set_title(*path_text, file_path.c_str());
+      window_interface::invalidate(*path_text);
+    }
+    regist_preference();
+    for (push_button_class* b : {new_button, load_button, save_button, set_button}) activate_control(b, true, false);
+    set_flags();
+  } else {
+    init_preference();
+  }
+  dialog->Release();
+}
+
+void tavrik_window::init_preference() {
+  file_path.clear();
+  if (preference_store_interface* store = host.get_preference_store()) store->delete_record(tavrik_uuid);
+  path_valid = false;
+  for (push_button_class* b : {new_button, load_button, save_button, set_button}) activate_control(b, false, true);
+  if (path_text != nullptr) {
+    window_interface::set_title(*path_text, "");
+    window_interface::invalidate(*path_text);
+  }
+}
+
+void tavrik_window::regist_preference() {
+  preference_store_interface* store = host.get_preference_store();
+  if (store == nullptr) return;
+  if (!path_valid) {
+    store->delete_record(tavrik_uuid);
+    return;
+  }
+  record_stream_interface* record = store->open_for_writing(tavrik_uuid);
+  if (record == nullptr) return;
+  record->reserve(static_cast<int>(file_path.size()) + 10);
+  record->write_text(file_path.c_str());
+  record->write_char(0);
+  record->Release();
+}
+
+void tavrik_window::get_preference() {
+  preference_store_interface* store = host.get_preference_store();
+  record_stream_interface* record = store != nullptr ? store->open_for_reading(tavrik_uuid) : nullptr;
+  if (record == nullptr) {
+    path_valid = false;
+    return;
+  }
+  record->rewind();
+  const int n = record->size();
+  std::string text;
+  text.reserve(static_cast<size_t>(n) + 1);
+  char c = 0;
+  for (int i = 0; i < n && record->read_char(c) && c != 0; ++i) text += c;
+  path_valid = true;
+  file_path = text;
+  targets_path = targets_folder_of(file_path);
+  record->Release();
+}
+
+void tavrik_window::set_flags() {
+  if (!path_valid) return;
+  preload_flag = nopose_flag = usexml_flag = view_edges_flag = make_head_scale_flag = use_ball_joint_flag = false;
+  select_shape_flag = 1;
+  const fs::path data = fs::path(file_path) / "data";
+  preload_flag = path_exists(data / "preload");
+  nopose_flag = path_exists(data / "nopose");
+  usexml_flag = path_exists(data / "usexml");
+  const fs::path control = data / "kelvo.cnt";
+  if (!path_exists(control) || xkelvo == nullptr) return;
+  text_stream_interface* stream = xkelvo->open_text_stream(control.string().c_str(), true);
+  if (stream == nullptr) return;
+  std::vector<char> buffer(4096);
+  while (!stream->is_end()) {
+    // A line the stream cannot deliver ends the reading rather than spinning on it.
+    if (!stream->read_line(buffer.data(), static_cast<int>(buffer.size()))) break;
+    apply_control_line(buffer.data());
+  }
+  stream->Release();
+}

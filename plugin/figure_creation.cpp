@@ -1,0 +1,132 @@
+// Putting the figure into the scene: reading the data folder once (targets, base mesh) and
+// building the figure with its skin, surfaces and marked edges, then opening the panel.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "figure/shapes_class.h"
+#include "figure/skin_importer.h"
+#include "panel/slider_rows.h"
+#include "plugin/file_checks.h"
+#include "plugin/globals.h"
+#include "plugin/kelvo/mark_elements.h"
+#include "plugin/kelvo/scene_objects.h"
+#include "plugin/kelvo/sdk_ids.h"
+#include "plugin/report.h"
+#include "plugin/tavrik_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Steps of the guarded part of figure creation; the number names the step that failed.
+enum creation_step { step_shapes = 4, step_skin = 5, step_surfaces = 6, step_edges = 7 };
+
+
+// The edge numbers of "edges.data": one whole integer per line; other lines are skipped.
+std::vector<int32_t> read_edges(text_stream_interface& stream) {
+  std::vector<int32_t> edges;
+  edges.reserve(300);
+  std::vector<char> buffer(1024);
+  while (!stream.is_end()) {
+    if (!stream.read_line(buffer.data(), static_cast<int>(buffer.size()))) break;
+    const std::string line(buffer.data());
+    if (line.empty()) continue;
+    try {
+      size_t used = 0;
+      const long v = std::stol(line, &used);
+      if (used == line.size() && v >= INT32_MIN && v <= INT32_MAX) edges.push_back(static_cast<int32_t>(v));
+    } catch (...) {
+      // not a whole integer: skipped
+    }
+  }
+  return edges;
+}
+
+void mark_edges(scene_interface* scene, kelvo_interface& host, const fs::path& file) {
+  text_stream_interface* stream = host.open_text_stream(file.string().c_str(), true);
+  if (stream == nullptr) return;
+  const std::vector<int32_t> list = read_edges(*stream);
+  const std::vector<int32_t> edges(list.begin(), list.end());  // exactly their count
+  plugin_handle_interface* plugin = host.find_plugin(elements_preference_uuid);
+  mark_elements record;
+  record.tool = plugin != nullptr ? plugin->as_element_marking_tool() : nullptr;
+  polygon_mesh_class* body = base.polygons[BODY_GROUP].mesh;
+  if (record.tool != nullptr && body != nullptr) {
+    if (shape_class* shape = scene->get_shape_by_number(body->number())) {
+      record.mark(*shape, mark_elements::edges, static_cast<int>(edges.size()), edges.data(), false);
+      scene->refresh(false);
+      body->set_edge_display(view_edges_flag);
+    }
+  }
+  if (plugin != nullptr) plugin->Release();
+  stream->Release();
+}
+
+}  // namespace
+
+bool tavrik_window::load_tavrik() {
+  if (!path_valid) return false;
+  if (targets.first_regist) {
+    if (targets.regist()) host.message("Tavrik:Error in regist targets.");
+    targets.first_regist = false;
+  }
+  const fs::path obj = fs::path(file_path) / "data" / "3dobjs" / "base.obj";
+  text_stream_interface* stream = host.open_text_stream(obj.string().c_str(), true);
+  scene_interface* scene = host.get_current_scene();
+  if (stream != nullptr) {
+    base.load(scene, stream);
+    stream->Release();
+  }
+  if (scene != nullptr) scene->Release();
+  return true;
+}
+
+void tavrik_window::create_human_part(const char* surface) {
+  if (base.relation.empty()) load_tavrik();
+  scene_interface* scene = host.get_current_scene();
+  if (scene != nullptr) {
+    int step = step_shapes;
+    try {
+      const fs::path data = fs::path(file_path) / "data";
+      base.make_shapes(scene);
+      step = step_skin;
+      const fs::path skin = data / "tavrik.ssk";
+      std::error_code ec;
+      if (fs::exists(skin, ec)) {
+        if (text_stream_interface* stream = scene->open_text_stream(skin.string().c_str(), true)) {
+          skin_importer importer(scene, stream, base.root_part, nullptr);
+          stream->Release();
+        }
+      }
+      step = step_surfaces;
+      base.set_shapes_surface(scene, surface);
+      step = step_edges;
+      const fs::path edges = data / "edges.data";
+      if (non_empty_file(edges)) mark_edges(scene, host, edges);
+    } catch (...) {
+      report(&host, "ERROR in makeing mesh [%i]", step);
+    }
+  }
+  try {
+    all_reset();
+    set_para_slider_active(true);
+    for (push_button_class* b : {save_button, init_button, make_target_button, finish_button}) show_control(b, true, true);
+    if (menu != nullptr) {
+      set_tab_int_value(*menu, 0);
+      show_control(menu, true, true);
+    }
+    targets.current = 0;
+    targets.categories[0]->set_current(0);
+    if (popup != nullptr) {
+      set_items(*popup, targets.categories[0]->get_menu(host));
+      set_popup_int_value(*popup, -1);
+      show_control(popup, true, true);
+    }
+    base.view_size_data();
+  } catch (...) {
+    if (scene != nullptr) scene->Release();
+    throw;
+  }
+  if (scene != nullptr) scene->Release();
+}
