@@ -1,0 +1,300 @@
+// The `.target` reader and one target: line rules, fallback values, messages, lazy reading
+// and preload, weight changes applied as differences, settings-file lines.
+#include <gtest/gtest.h>
+
+#include "support/fake_host.h"
+#include "support/target_tree.h"
+#include "targets/number_text.h"
+#include "targets/target_class.h"
+
+using namespace targets_test;
+
+namespace {
+
+class TargetFile : public ::testing::Test {
+ protected:
+  fake_host host;
+  target_tree tree;
+  void SetUp() override {
+    xkelvo = &host;
+    preload_flag = false;
+    prepare_figure(64);
+  }
+  void TearDown() override {
+    xkelvo = nullptr;
+    preload_flag = false;
+  }
+  // Reads `content` as a target file; returns the error flag.
+  bool read(target_class& t, const std::string& content) {
+    memory_stream* s = memory_stream::reading(content);
+    const bool error = t.load(s);
+    s->Release();
+    return error;
+  }
+  std::string full(const std::string& relative) const { return (tree.folder / relative).string(); }
+};
+
+}  // namespace
+
+TEST(NumberFields, IntegersMustBeTheWholeField) {
+  struct case_t {
+    const char* text;
+    bool ok;
+    int value;
+  };
+  for (const case_t& c : {case_t{"12", true, 12}, case_t{"-3", true, -3}, case_t{"+7", true, 7}, case_t{"0", true, 0},
+                          case_t{"1.0", false, 0}, case_t{"12a", false, 0}, case_t{"", false, 0}, case_t{"+", false, 0},
+                          case_t{"+-1", false, 0}, case_t{"99999999999", false, 0}, case_t{"x", false, 0}}) {
+    int v = -99;
+    const std::string s = c.text;
+    EXPECT_EQ(parse_int_field(s.data(), s.data() + s.size(), v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
+    if (!c.ok) {
+      EXPECT_EQ(v, -99) << "a failed field leaves the value alone: " << c.text;
+    }
+  }
+}
+
+TEST(NumberFields, FloatsRefuseGarbageAndNonFiniteValues) {
+  struct case_t {
+    const char* text;
+    bool ok;
+    float value;
+  };
+  for (const case_t& c : {case_t{"1.5", true, 1.5f}, case_t{"-2e-1", true, -0.2f}, case_t{"+3", true, 3.0f},
+                          case_t{".5", true, 0.5f}, case_t{"5.", true, 5.0f}, case_t{"0.000001", true, 1e-6f},
+                          case_t{"abc", false, 0}, case_t{"1.5x", false, 0}, case_t{"1,5", false, 0},
+                          case_t{"inf", false, 0}, case_t{"nan", false, 0}, case_t{"1e60", false, 0},
+                          case_t{"", false, 0}}) {
+    float v = -99;
+    const std::string s = c.text;
+    EXPECT_EQ(parse_float_field(s.data(), s.data() + s.size(), v), c.ok) << c.text;
+    if (c.ok) {
+      EXPECT_FLOAT_EQ(v, c.value) << c.text;
+    }
+  }
+}
+
+TEST(TargetLine, FieldsFallbacksAndEnds) {
+  struct case_t {
+    const char* line;
+    target_line kind;
+    bool error;
+    int index;
+  };
+  const target_record previous(7, vec3(10, 20, 30));
+  const case_t cases[] = {
+      {"3 0.1 0.2 0.3", target_line::record, false, 3},
+      {"  3\t0.1  0.2 0.3  \r", target_line::record, false, 3},
+      {"3 0.1 0.2 0.3 9 9", target_line::record, false, 3},  // extra fields ignored
+      {"3 0.1 0.2", target_line::record, false, 3},          // z from the previous record
+      {"3", target_line::record, false, 3},
+      {"x 0.1 0.2 0.3", target_line::record, true, 7},       // index of the previous record
+      {"3 0.1 bad 0.3", target_line::record, true, 3},       // y of the previous record
+      {"3.5 0.1 0.2 0.3", target_line::record, true, 7},
+      {"", target_line::skip, false, 7},
+      {" ", target_line::end, false, 7},
+      {"\t \r", target_line::end, false, 7},
+  };
+  for (const case_t& c : cases) {
+    target_record rec = previous;
+    bool error = false;
+    const std::string line = c.line;
+    const target_line kind = parse_target_line(line.data(), line.size(), rec, true, 100.0f, error);
+    EXPECT_EQ(kind, c.kind) << '"' << c.line << '"';
+    EXPECT_EQ(error, c.error) << '"' << c.line << '"';
+    EXPECT_EQ(rec.first, c.index) << '"' << c.line << '"';
+  }
+}
+
+TEST(TargetLine, ComponentsAreScaledAndKeptFromThePreviousRecordWhenMissingOrBad) {
+  struct case_t {
+    const char* line;
+    vec3 expected;
+  };
+  const case_t cases[] = {
+      {"3 0.1 0.2 0.3", vec3(10, 20, 30)},
+      {"3 0.5 0.25", vec3(50, 25, -7)},
+      {"3 bad 0.25 1", vec3(-5, 25, 100)},
+      {"3", vec3(-5, 6, -7)},
+  };
+  for (const case_t& c : cases) {
+    target_record rec(1, vec3(-5, 6, -7));
+    bool error = false;
+    const std::string line = c.line;
+    parse_target_line(line.data(), line.size(), rec, true, 100.0f, error);
+    EXPECT_NEAR(rec.second.x, c.expected.x, 1e-4) << c.line;
+    EXPECT_NEAR(rec.second.y, c.expected.y, 1e-4) << c.line;
+    EXPECT_NEAR(rec.second.z, c.expected.z, 1e-4) << c.line;
+  }
+}
+
+TEST(TargetLine, FirstRecordFallsBackToZeroAndAnUnknownFirstIndexGivesNoRecord) {
+  target_record rec(0, vec3::black);
+  bool error = false;
+  std::string line = "4 0.5";
+  EXPECT_EQ(parse_target_line(line.data(), line.size(), rec, false, 100.0f, error), target_line::record);
+  EXPECT_EQ(rec.first, 4);
+  EXPECT_EQ(rec.second, vec3(50, 0, 0));
+  EXPECT_FALSE(error);
+
+  rec = target_record(0, vec3::black);
+  line = "x 0.5 0.5 0.5";
+  EXPECT_EQ(parse_target_line(line.data(), line.size(), rec, false, 100.0f, error), target_line::no_record);
+  EXPECT_TRUE(error);
+}
+
+TEST_F(TargetFile, BlankLineEndsTheFileAndEmptyLinesAreSkipped) {
+  target_class t;
+  EXPECT_FALSE(read(t, "1 0.1 0 0\n2 0.2 0 0\n \n3 0.3 0 0\n"));
+  ASSERT_EQ(t.records.size(), 2u);
+  EXPECT_EQ(t.records[1].first, 2);
+
+  target_class u;
+  EXPECT_FALSE(read(u, "1 0.1 0 0\n\n2 0.2 0 0\r\n\r\n3 0.3 0 0"));
+  ASSERT_EQ(u.records.size(), 3u);
+  EXPECT_EQ(u.records[2].first, 3);
+  EXPECT_NEAR(u.records[2].second.x, 30, 1e-4);
+  EXPECT_FALSE(u.need_load);
+  EXPECT_EQ(u.value, 0);
+}
+
+TEST_F(TargetFile, ParseErrorsKeepEveryLineWithFallbackValues) {
+  target_class t;
+  EXPECT_TRUE(read(t, "5 0.1 0.2 0.3\nbad 0.4 0.5 0.6\n6 0.7 0.8\n7 x 0.9 1.0\n"));
+  ASSERT_EQ(t.records.size(), 4u);
+  EXPECT_EQ(t.records[1].first, 5);  // index of the previous record
+  EXPECT_NEAR(t.records[1].second.x, 40, 1e-4);
+  EXPECT_NEAR(t.records[2].second.z, 60, 1e-4);  // z of the previous record
+  EXPECT_EQ(t.records[3].first, 7);
+  EXPECT_NEAR(t.records[3].second.x, 70, 1e-4);  // x of the previous record
+  EXPECT_NEAR(t.records[3].second.z, 100, 1e-4);
+}
+
+TEST_F(TargetFile, FailedParseIsReportedOnceAndMissingFileOnEveryAttempt) {
+  tree.write("details/bad.target", "1 0.01 0 0\nx 0.01 0 0\n");
+  target_class bad("bad");
+  bad.regist("details/bad.target");
+  bad.morph(1);
+  bad.morph(0.5f);
+  EXPECT_FALSE(bad.load());  // already read: nothing more to do
+  const std::string failed = "Failed at target file[" + full("details/bad.target") + "] loading.";
+  EXPECT_EQ(host.count(failed), 1);
+  EXPECT_EQ(host.opens_of(tree.folder / "details/bad.target"), 1);
+  EXPECT_NEAR(displacement(1).x, 2 * 0.5f, 1e-5);  // both records (the second falls back to vertex 1)
+
+  target_class missing("missing");
+  missing.regist("details/missing.target");
+  EXPECT_TRUE(missing.load());
+  missing.morph(0.5f);
+  EXPECT_TRUE(missing.load());
+  const std::string cant = "Can't open target file[" + full("details/missing.target") + "].";
+  EXPECT_EQ(host.count(cant), 3);
+  EXPECT_EQ(missing.value, 0.5f);  // the weight follows morph even without records
+  EXPECT_TRUE(missing.need_load);
+}
+
+TEST_F(TargetFile, FilesAreReadOnFirstUseUnlessPreloaded) {
+  for (const char* f : {"macrodetails/a.target", "details/b.target", "microdetails/c.target", "additions/d.target"})
+    tree.add(f);
+  struct case_t {
+    const char* file;
+    bool preload;
+    int opens_after_regist;
+  };
+  for (const case_t& c : {case_t{"macrodetails/a.target", false, 0}, case_t{"macrodetails/a.target", true, 1},
+                          case_t{"details/b.target", true, 1}, case_t{"microdetails/c.target", true, 0},
+                          case_t{"additions/d.target", true, 0}}) {
+    host.opens.clear();
+    preload_flag = c.preload;
+    target_class t;
+    EXPECT_FALSE(t.regist(c.file));
+    EXPECT_EQ(host.opens_of(tree.folder / c.file), c.opens_after_regist) << c.file << " preload " << c.preload;
+    t.morph(0.25f);
+    t.morph(0.75f);
+    EXPECT_EQ(host.opens_of(tree.folder / c.file), 1) << c.file;
+    t.morph(0);
+  }
+  preload_flag = true;
+  target_class t;
+  EXPECT_TRUE(t.regist("details/none.target"));  // a preload that fails is a failure of regist
+}
+
+TEST_F(TargetFile, RebindingForgetsTheRecordsOfTheEarlierFile) {
+  preload_flag = true;
+  const int a = tree.add("details/a.target");
+  const int b = tree.add("details/b.target");
+  target_class t;
+  t.regist("details/a.target");
+  t.regist("details/b.target");
+  t.morph(1);
+  EXPECT_EQ(displacement(a).x, 0);
+  EXPECT_EQ(displacement(b).x, 1);
+}
+
+TEST_F(TargetFile, WeightChangesMoveOnlyByTheDifference) {
+  tree.write("details/t.target", "3 0.01 0.02 -0.03\n3 0.01 0 0\n9 0 0 0.5\n");
+  target_class t;
+  t.regist("details/t.target");
+  t.morph(0.5f);
+  t.morph(0.5f);
+  EXPECT_NEAR(displacement(3).x, 1.0f, 1e-5);  // a repeated index is applied for each record
+  EXPECT_NEAR(displacement(3).y, 1.0f, 1e-5);
+  EXPECT_NEAR(displacement(3).z, -1.5f, 1e-5);
+  EXPECT_NEAR(displacement(9).z, 25.0f, 1e-4);
+  t.morph(-0.25f);
+  EXPECT_NEAR(displacement(9).z, -12.5f, 1e-4);
+  base.morph_finish(nullptr, false);
+  t.morph(0);
+  for (int v : {3, 9}) EXPECT_NEAR(displacement(v).length(), 0.0f, 1e-5) << v;
+}
+
+TEST_F(TargetFile, RecordsOutsideTheFigureAreReportedAndTheOthersApplied) {
+  tree.write("details/t.target", "64 1 0 0\n2 0.01 0 0\n-1 1 0 0\n");
+  target_class t;
+  t.regist("details/t.target");
+  t.morph(1);
+  EXPECT_NEAR(displacement(2).x, 1.0f, 1e-6);
+  EXPECT_EQ(host.count("over base_index[64] to size[64]"), 1);
+  EXPECT_EQ(host.count("over base_index[-1] to size[64]"), 1);
+}
+
+TEST_F(TargetFile, SettingsLineNamesFolderAndTargetWithSixDecimals) {
+  struct case_t {
+    const char* file;
+    float value;
+    const char* line;
+  };
+  for (const case_t& c : {case_t{"details/neck-scale-vert-decr.target", 0.25f, "detail neck-scale-vert-decr 0.250000\n"},
+                          case_t{"microdetails/r-hand-palm_muscle.target", 1.0f, "microdetail r-hand-palm_muscle 1.000000\n"},
+                          case_t{"additions/horn-left.target", 0.125f, "addition horn-left 0.125000\n"},
+                          case_t{"macrodetails/universal-female-young.target", 0.5f,
+                                 "macrodetail universal-female-young 0.500000\n"},
+                          case_t{"details/nose-scale-vert-incr.target", 0.0f, ""},
+                          case_t{"details/nose-scale-vert-incr.target", -0.5f, ""}}) {
+    target_class t;
+    t.file = c.file;
+    t.value = c.value;
+    memory_stream* s = memory_stream::writing();
+    t.save_morph(*s);
+    EXPECT_EQ(s->text(), c.line) << c.file;
+    s->Release();
+  }
+}
+
+TEST_F(TargetFile, ClearedTargetReadsAndMovesNothing) {
+  tree.add("details/t.target");
+  target_class t("t");
+  t.regist("details/t.target");
+  t.morph(0.5f);
+  base.morph_finish(nullptr, false);
+  t.clear();
+  host.opens.clear();
+  t.morph(1);
+  EXPECT_EQ(host.opens_of(tree.folder / "details/t.target"), 0);
+  EXPECT_NEAR(displacement(0).x, 0.5f, 1e-6);
+  EXPECT_EQ(t.name, "t");
+  EXPECT_TRUE(t.file.empty());
+}
