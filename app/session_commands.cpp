@@ -124,7 +124,18 @@ std::string cmd_quit(session_runner&, const args_t&) { return ""; }
 }  // namespace
 
 const std::map<std::string, session_runner::command>& session_runner::commands() {
-  static const std::map<std::string, command> table = {
+  static const std::map<std::string, command> table = [] {
+    std::map<std::string, command> t = basic_commands();
+    add_panel_commands(t);
+    add_file_commands(t);
+    return t;
+  }();
+  return table;
+}
+
+std::map<std::string, session_runner::command> basic_commands() {
+  using command = session_runner::command;
+  return {
       {"show", {"show", 0, 0, cmd_show}},
       {"idle", {"idle [count]", 0, 1, cmd_idle}},
       {"folder", {"folder [data folder]", 0, 1, cmd_folder}},
@@ -139,5 +150,4 @@ const std::map<std::string, session_runner::command>& session_runner::commands()
       {"echo", {"echo <text>...", 0, 64, cmd_echo}},
       {"quit", {"quit", 0, 0, cmd_quit}},
   };
-  return table;
 }

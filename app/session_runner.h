@@ -42,5 +42,11 @@ class session_runner {
   std::string resolve(const std::string& path) const;  // relative paths go under the out folder
 };
 
+// The parts of the command table, each kept beside the commands it holds.
+using command_table = std::map<std::string, session_runner::command>;
+command_table basic_commands();               // window, buttons, answers, export
+void add_panel_commands(command_table& t);    // tabs, popups, slider rows, macro rows
+void add_file_commands(command_table& t);     // settings files, targets, poses
+
 // Splits a line into words; double quotes group words, "#" starts a comment.
 std::vector<std::string> split_words(const std::string& line, std::string& error);
