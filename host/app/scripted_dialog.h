@@ -30,8 +30,8 @@ class scripted_dialog final : public ref_counted<dialog_interface> {
   bool ask() override;
   // File filters of a file item. The filter the user ended with is the one matching the
   // extension of the item's text after ask(), else the first (1).
-  void set_file_types(int item, int count, const char* const* types);
-  int get_file_type(int item);
+  void set_file_types(int item, int count, const char* const* types) override;
+  int get_file_type(int item) override;
 
   const std::string& title() const { return title_; }
   const std::vector<item>& items() const { return items_; }

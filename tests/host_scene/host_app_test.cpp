@@ -76,6 +76,25 @@ TEST(host_dialogs, a_confirmed_answer_fills_the_items_and_a_cancel_keeps_them) {
   EXPECT_FALSE(host.log()[1].answer);
 }
 
+TEST(host_dialogs, the_file_type_follows_the_extension_of_the_answer) {
+  struct example {
+    const char* answer;
+    int type;
+  };
+  const example examples[] = {{"/d/man.tvk", 2}, {"/d/man.obj", 1}, {"/d/man.png", 1}, {"/d/man", 1}};
+  const char* types[] = {"obj", "tvk"};
+  headless_host host;
+  for (const example& e : examples) {
+    host.answer_dialog({e.answer});
+    dialog_interface* d = host.create_dialog();
+    int item = d->add_path_item("file", dialog_interface::path_new_file);
+    d->set_file_types(item, 2, types);
+    ASSERT_TRUE(d->ask());
+    EXPECT_EQ(d->get_file_type(item), e.type) << e.answer;
+    d->Release();
+  }
+}
+
 TEST(host_tools, the_extended_joint_window_records_every_record_in_order) {
   headless_host host;
   plugin_handle_interface* handle = host.find_plugin(extend_joint_window_uuid);
