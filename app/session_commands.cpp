@@ -134,7 +134,6 @@ const std::map<std::string, session_runner::command>& session_runner::commands()
 }
 
 std::map<std::string, session_runner::command> basic_commands() {
-  using command = session_runner::command;
   return {
       {"show", {"show", 0, 0, cmd_show}},
       {"idle", {"idle [count]", 0, 1, cmd_idle}},
