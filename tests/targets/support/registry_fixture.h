@@ -1,0 +1,58 @@
+// A registry over a small targets folder written by the test, with the host and the figure
+// prepared and the process-wide switches put back after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "support/fake_host.h"
+#include "support/target_tree.h"
+#include "targets/parameters.h"
+#include "targets/root_targets_class.h"
+#include "targets/top_additional_class.h"
+#include "targets/top_detail_class.h"
+#include "targets/top_macro_class.h"
+#include "targets/top_micro_class.h"
+
+namespace targets_test {
+
+class registry_fixture : public ::testing::Test {
+ protected:
+  fake_host host;
+  target_tree tree;
+  root_targets_class root;
+
+  void SetUp() override {
+    xkelvo = &host;
+    preload_flag = false;
+    side_sync = false;
+    prepare_figure(4096);
+  }
+  void TearDown() override {
+    xkelvo = nullptr;
+    preload_flag = false;
+    side_sync = false;
+  }
+  // Writes one target file per name and scans the folder; returns the scan's failure flag.
+  bool scan(std::initializer_list<const char*> files) {
+    for (const char* f : files) tree.add(f);
+    return root.regist();
+  }
+  float weight(const std::string& file) const { return tree.weight(file); }
+  // Sum of the absolute weights of every target file but `except`.
+  float others(const std::string& except = {}) const {
+    float sum = 0;
+    for (const auto& f : tree.vertex)
+      if (f.first != except) sum += std::fabs(tree.weight(f.first));
+    return sum;
+  }
+  // Moves a slider as the panel would: tab, popup item, slider, value.
+  void slide(int tab, int item, int slider, float value) {
+    root.select(tab, item);
+    root.morph(slider, value);
+  }
+};
+
+}  // namespace targets_test
