@@ -1,4 +1,264 @@
-// Session commands that work the morph panel: tabs, popup items and slider rows.
-#include "app/session_runner.h"
+// Session commands that work the morph panel like a user: choose a tab or popup item by its
+// text, drag a macro or category row to a value (press on the knob, moves, release), type a
+// value into a row's number field, press a row's "<", ">" or "R", and set the scene's
+// edit mode and pending state.
+#include <cmath>
+#include <cstdio>
+#include <ostream>
 
-void add_panel_commands(command_table&) {}
+#include "app/session_runner.h"
+#include "plugin/kelvo/window_interface.h"
+
+namespace {
+
+using args_t = std::vector<std::string>;
+
+const char* const macro_names[5] = {"gender", "age", "tone", "weight", "height"};
+
+// The parts of one slider row as the host sees them.
+struct row_parts {
+  window_interface* slider_window = nullptr;  // the draggable slider's child window
+  kv::control_handle slider = nullptr;        // the host slider inside it
+  kv::control_handle number = nullptr;
+  kv::control_handle title = nullptr;
+  kv::control_handle buttons[3] = {nullptr, nullptr, nullptr};  // "<", ">", "R"
+};
+
+bool parse_number(const std::string& text, double& value) {
+  try {
+    size_t used = 0;
+    value = std::stod(text, &used);
+    return used == text.size() && std::isfinite(value);
+  } catch (...) {
+    return false;
+  }
+}
+
+// The controls the plug-in created on the main window (not the layout's), in creation order.
+std::vector<kv::control_handle> created(window_driver& d, window_interface& w, control_kind kind) {
+  std::vector<kv::control_handle> out;
+  for (kv::control_handle c : d.controls(w, kind))
+    if (!d.state(c).from_layout) out.push_back(c);
+  return out;
+}
+
+// Every slider row of the main window, in creation order: the five macro rows first, then
+// the pool's category rows. Parts of one row share the row's line (its y).
+std::vector<row_parts> all_rows(session_runner& r) {
+  window_driver& d = r.session.driver();
+  window_interface& main = *r.session.window();
+  std::vector<row_parts> rows;
+  const auto numbers = created(d, main, control_kind::number);
+  const auto buttons = created(d, main, control_kind::push_button);
+  const auto texts = created(d, main, control_kind::static_text);
+  const auto children = d.child_windows(main);
+  for (size_t k = 0; k < children.size(); ++k) {
+    row_parts row;
+    row.slider_window = children[k];
+    const auto inner = d.controls(*children[k], control_kind::slider);
+    if (inner.empty()) continue;
+    row.slider = inner[0];
+    const int y = d.state(*children[k]).frame.top_left.y;
+    if (k < numbers.size()) row.number = numbers[k];
+    for (int b = 0; b < 3 && 3 * k + b < buttons.size(); ++b) row.buttons[b] = buttons[3 * k + b];
+    for (kv::control_handle t : texts)
+      if (d.state(t).rect.top_left.y == y && d.state(t).rect.top_left.x < d.state(*children[k]).frame.top_left.x &&
+          row.title == nullptr)
+        row.title = t;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+// Finds a row by "gender" ... "height", "row:<k>" (the k-th category row), or the title
+// text of a shown category row.
+std::string find_row(session_runner& r, const std::string& name, row_parts& out) {
+  const std::vector<row_parts> rows = all_rows(r);
+  window_driver& d = r.session.driver();
+  for (int i = 0; i < 5; ++i)
+    if (name == macro_names[i]) {
+      if (static_cast<size_t>(i) >= rows.size()) return "the macro rows are not built";
+      out = rows[i];
+      return "";
+    }
+  if (name.compare(0, 4, "row:") == 0) {
+    double k = 0;
+    if (!parse_number(name.substr(4), k) || k < 0) return "expected row:<number>";
+    const size_t index = 5 + static_cast<size_t>(k);
+    if (index >= rows.size()) return "there is no category row " + name.substr(4);
+    out = rows[index];
+    return "";
+  }
+  for (size_t i = 5; i < rows.size(); ++i)
+    if (rows[i].title != nullptr && d.state(rows[i].title).shown && d.state(rows[i].title).title == name) {
+      out = rows[i];
+      return "";
+    }
+  return "no shown slider row called '" + name + "' (use gender, age, tone, weight, height, row:<k> or a row title)";
+}
+
+std::string value_text(double v) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", v);
+  return text;
+}
+
+std::string cmd_tab(session_runner& r, const args_t& a) {
+  window_driver& d = r.session.driver();
+  const auto tabs = created(d, *r.session.window(), control_kind::tab);
+  if (tabs.empty()) return "the window has no tab control";
+  double index = 0;
+  const action_result res = parse_number(a[0], index) ? d.choose_tab(tabs[0], static_cast<int>(index))
+                                                       : d.choose_tab(tabs[0], a[0]);
+  return res.ok() ? "" : res.error;
+}
+
+std::string cmd_popup(session_runner& r, const args_t& a) {
+  window_driver& d = r.session.driver();
+  const action_result res = d.choose_popup("pop", a[0]);
+  if (!res.ok()) {
+    double index = 0;
+    if (parse_number(a[0], index)) {
+      const action_result by_index = d.choose_popup("pop", static_cast<int>(index));
+      return by_index.ok() ? "" : by_index.error;
+    }
+    return res.error;
+  }
+  return "";
+}
+
+std::string cmd_drag(session_runner& r, const args_t& a) {
+  row_parts row;
+  std::string problem = find_row(r, a[0], row);
+  if (!problem.empty()) return problem;
+  double target = 0;
+  if (!parse_number(a[1], target)) return "expected a value to drag to";
+  window_driver& d = r.session.driver();
+  const kv::control_record& s = d.state(row.slider);
+  // The host slider is the range plus an 8-pixel knob; the value spreads over the range.
+  const int range = s.rect.width() - 8;
+  const double span = s.maximum - s.minimum;
+  if (range <= 0 || span <= 0) return "the slider has no range";
+  const double ppu = range / span;
+  double d0 = s.value - s.minimum;
+  d0 = d0 < 0 ? 0 : std::min(d0, span);
+  const int knob = static_cast<int>(d0 * ppu + 0.5);
+  const int grab = 3;  // press 3 pixels inside the knob's 8-pixel strip
+  const kv::point_class press(knob + grab, s.rect.height() / 2);
+  const int end_x = static_cast<int>(std::lround((target - s.minimum) * ppu)) + grab;
+  if (action_result res = d.press(*row.slider_window, press); !res.ok()) return res.error;
+  if (!d.mouse_held()) return "the press did not grab the knob";
+  const int steps = 4;
+  for (int i = 1; i <= steps; ++i) {
+    const int x = press.x + (end_x - press.x) * i / steps;
+    if (action_result res = d.move(kv::point_class(x, press.y)); !res.ok()) return res.error;
+  }
+  if (action_result res = d.release(); !res.ok()) return res.error;
+  r.out << "  " << a[0] << " reached " << value_text(d.state(row.slider).value) << "\n";
+  return "";
+}
+
+std::string cmd_type(session_runner& r, const args_t& a) {
+  row_parts row;
+  std::string problem = find_row(r, a[0], row);
+  if (!problem.empty()) return problem;
+  double value = 0;
+  if (!parse_number(a[1], value)) return "expected a value to type";
+  window_driver& d = r.session.driver();
+  if (row.number == nullptr) return "the row has no number field";
+  // A row's number field is read-only in this host only when the layout says so.
+  if (action_result res = d.type_number(row.number, value); !res.ok()) return res.error;
+  r.out << "  " << a[0] << " is " << value_text(d.state(row.slider).value) << "\n";
+  return "";
+}
+
+std::string cmd_step(session_runner& r, const args_t& a) {
+  row_parts row;
+  std::string problem = find_row(r, a[0], row);
+  if (!problem.empty()) return problem;
+  const int which = a[1] == "<" || a[1] == "down" ? 0 : a[1] == ">" || a[1] == "up" ? 1 : a[1] == "R" || a[1] == "reset" ? 2 : -1;
+  if (which < 0) return "expected: step <row> <|>|R";
+  window_driver& d = r.session.driver();
+  if (row.buttons[which] == nullptr) return "the row has no such button";
+  if (action_result res = d.click(row.buttons[which]); !res.ok()) return res.error;
+  r.out << "  " << a[0] << " is " << value_text(d.state(row.slider).value) << "\n";
+  return "";
+}
+
+std::string cmd_rows(session_runner& r, const args_t&) {
+  window_driver& d = r.session.driver();
+  const std::vector<row_parts> rows = all_rows(r);
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const row_parts& row = rows[i];
+    if (!d.state(*row.slider_window).shown) continue;
+    const std::string name = i < 5 ? macro_names[i] : "row:" + std::to_string(i - 5);
+    const std::string title = row.title != nullptr ? d.state(row.title).title : "";
+    r.out << "  " << name << " \"" << title << "\" " << value_text(d.state(row.slider).value) << "\n";
+  }
+  return "";
+}
+
+std::string cmd_edit_mode(session_runner& r, const args_t& a) {
+  kvh::host_scene* scene = r.session.host().scene();
+  if (scene == nullptr) return "there is no scene";
+  if (a[0] != "on" && a[0] != "off") return "expected: edit-mode on|off [kind]";
+  scene->set_edit_mode(a[0] == "on");
+  if (a.size() > 1) {
+    double kind = 0;
+    if (!parse_number(a[1], kind)) return "expected an edit kind number";
+    scene->set_edit_kind(static_cast<int>(kind));
+  }
+  return "";
+}
+
+std::string cmd_pending(session_runner& r, const args_t& a) {
+  kvh::host_scene* scene = r.session.host().scene();
+  if (scene == nullptr) return "there is no scene";
+  if (a[0] != "on" && a[0] != "off") return "expected: pending on|off";
+  scene->set_pending(a[0] == "on");
+  return "";
+}
+
+std::string cmd_delete(session_runner& r, const args_t& a) {
+  kvh::host_scene* scene = r.session.host().scene();
+  if (scene == nullptr) return "there is no scene";
+  kvh::scene_shape* shape = scene->find(a[0]);
+  if (shape == nullptr || shape == &scene->root()) return "no shape '" + a[0] + "' to delete";
+  // The host tells the window before the deletion takes effect.
+  shape_class* list[1] = {shape};
+  bool done = false;
+  r.session.window()->shapes_being_deleted(done, scene, 1, list, nullptr);
+  scene->remove_shape(shape);
+  return "";
+}
+
+std::string cmd_hold(session_runner& r, const args_t& a) {
+  // hold <key code> click <id>: clicks while the key is held down.
+  if (a[1] != "click") return "expected: hold <key code> click <button id>";
+  int key = 0;
+  try {
+    key = static_cast<int>(std::stol(a[0], nullptr, 0));
+  } catch (...) {
+    return "expected a key code (decimal or 0x hexadecimal)";
+  }
+  window_driver& d = r.session.driver();
+  d.set_key_down(key, true);
+  const action_result res = d.click(a[2]);
+  d.set_key_down(key, false);
+  return res.ok() ? "" : res.error;
+}
+
+}  // namespace
+
+void add_panel_commands(command_table& t) {
+  t["tab"] = {"tab <title or index>", 1, 1, cmd_tab};
+  t["popup"] = {"popup <item text or index>", 1, 1, cmd_popup};
+  t["drag"] = {"drag <row> <value>   (row: gender|age|tone|weight|height|row:<k>|\"<title>\")", 2, 2, cmd_drag};
+  t["type"] = {"type <row> <value>", 2, 2, cmd_type};
+  t["step"] = {"step <row> <|>|R", 2, 2, cmd_step};
+  t["rows"] = {"rows", 0, 0, cmd_rows};
+  t["edit-mode"] = {"edit-mode on|off [kind]", 1, 2, cmd_edit_mode};
+  t["pending"] = {"pending on|off", 1, 1, cmd_pending};
+  t["delete"] = {"delete <shape name>", 1, 1, cmd_delete};
+  t["hold"] = {"hold <key code> click <button id>", 3, 3, cmd_hold};
+}
