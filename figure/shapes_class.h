@@ -83,6 +83,14 @@ class shapes_class {
   int load_fhead(text_stream_interface* stream);
   bool get_vec2(vec2& out, text_stream_interface* stream);
   void set_uvs(text_stream_interface* stream, polygon_mesh_class& mesh, scene_interface* scene);
+  // Pose files beside a settings file: `base_name` is the settings file's path without its
+  // extension; the host writes and reads the pose through the "scale" joint's motion.
+  void save_pose(const std::string& base_name);
+  void load_pose(const std::string& base_name);
+  void load_posex(const std::string& file);
+  // The target writer: one "%i %f %f %f" record per base-mesh vertex moved since the last
+  // snapshot (only selected ones in the scene's vertex edit mode), in base-mesh units.
+  void write_original_target(scene_interface* scene, text_stream_interface* stream);
 
   // Morphing: `morph` only records a vertex's old and new target contribution; one
   // `morph_finish` per user action moves the host vertices and the joints.

@@ -3,6 +3,7 @@
 // commands on the one figure.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "plugin/kelvo/window_interface.h"
@@ -86,8 +87,11 @@ class tavrik_window : public window_interface {
 
   // Morph settings and target files (the file side lives in sidefiles/).
   void save_morph();
+  void save_morph(std::string& path);  // the settings file at `path`, then its side files
   void load_morph();
+  void load_morph(text_stream_interface* stream, const char* path);  // applies an open settings file
   void make_original_target();
+  void make_original_target(std::string file);  // writes the present shape as a target at `file`
 
   // Whether the figure exists in the scene (its "scale" and "trans" parts are set).
   static bool figure_exists();

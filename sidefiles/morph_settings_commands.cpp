@@ -1,0 +1,136 @@
+// The main window's "save" and "load" commands: the morph settings file chosen in the file
+// dialog, with the surface and pose files of the same base name beside it.
+#include <filesystem>
+#include <string>
+
+#include "figure/shapes_class.h"
+#include "panel/slider_rows.h"
+#include "plugin/dialogs/filepath_dialog.h"
+#include "plugin/file_checks.h"
+#include "plugin/globals.h"
+#include "plugin/kelvo/scene_objects.h"
+#include "plugin/tavrik_window.h"
+#include "targets/parameters.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The side files' base: the settings file's folder joined with its name without extension.
+// Saving and loading both use it, so the pose and surfaces found are the ones written.
+std::string side_path(const std::string& path) {
+  const fs::path p(path);
+  return (p.parent_path() / p.stem()).string();
+}
+
+// Asks for a settings file in the file dialog; false when cancelled.
+bool ask_settings_file(std::string& path, bool open) {
+  const char* types[] = {"tvk"};
+  if (!filepath_dialog(path, 1, types, open)) return false;
+  if (path.find("tvk") == std::string::npos) path += ".tvk";
+  return true;
+}
+
+// Keeps the window's busy flag and the scene change of a load paired on every path.
+struct load_frame {
+  tavrik_window& window;
+  scene_interface* scene;
+  load_frame(tavrik_window& w, scene_interface* s) : window(w), scene(s) {
+    window.busy = true;
+    if (scene != nullptr) scene->begin_change();
+  }
+  void close() {
+    if (scene != nullptr) scene->end_change();
+    scene = nullptr;
+  }
+  ~load_frame() {
+    close();
+    window.busy = false;
+  }
+};
+
+// Releases a host object on every path.
+template <class T>
+struct released {
+  T* object;
+  ~released() {
+    if (object != nullptr) object->Release();
+  }
+};
+
+}  // namespace
+
+void tavrik_window::save_morph() {
+  std::string path;
+  if (!ask_settings_file(path, false)) return;
+  if (path_exists(path) && !host.message_box("over write?", true)) return;
+  save_morph(path);
+}
+
+void tavrik_window::save_morph(std::string& path) {
+  std::string tag = fs::path(path).stem().string();
+  const std::string side = side_path(path);
+  text_stream_interface* stream = host.open_text_stream(path.c_str(), false);
+  if (stream == nullptr) {
+    host.message_box("Couldn't save morph.", false);
+    return;
+  }
+  bool failed;
+  {
+    released<text_stream_interface> ref{stream};
+    targets.save_morph(*stream, tag);
+    failed = stream->failed();
+  }
+  // A write that failed midway leaves the previous file in place (the stream replaces it
+  // only when complete); its side files are then left as they were too.
+  if (failed) {
+    host.message_box("Couldn't save morph.", false);
+    return;
+  }
+  base.save_surface(side);
+  base.save_pose(side);
+}
+
+void tavrik_window::load_morph() {
+  std::string path;
+  if (!ask_settings_file(path, true)) return;
+  if (!path_exists(path)) {
+    host.message("Can't found morph file.");
+    return;
+  }
+  released<text_stream_interface> stream{host.open_text_stream(path.c_str(), true)};
+  if (stream.object == nullptr) return;
+  load_morph(stream.object, path.c_str());
+  // The pose needs the figure's joints: without a figure there is nothing to pose.
+  if (figure_exists()) base.load_pose(side_path(path));
+}
+
+void tavrik_window::load_morph(text_stream_interface* stream, const char* path) {
+  released<scene_interface> scene{host.get_current_scene()};
+  if (scene.object == nullptr || stream == nullptr) return;
+  if (figure_exists()) {
+    all_reset();
+    base.set_shapes_surface(scene.object, path);
+  } else {
+    create_human_part(path);
+    if (!figure_exists()) {
+      // No data folder or no base mesh: there is no figure to apply the settings to.
+      host.message_box("No human data.", false);
+      return;
+    }
+  }
+  {
+    load_frame frame(*this, scene.object);
+    targets.load_morph(*stream);
+    for (int i = 0; i < 5; ++i)
+      if (parameter_slider* row = parameter_row(i)) row->set_value(parameters[i]);
+    const bool mark = scene.object->is_edit_mode() && scene.object->get_edit_kind() == 2;
+    base.morph_finish(scene.object, mark);
+    base.view_size_data();
+    frame.close();
+    if (popup != nullptr) {
+      const int item = get_popup_int_value(*popup);
+      if (item >= 0) popup_changed(item);
+    }
+  }
+}

@@ -1,0 +1,92 @@
+// Pose files beside a morph settings file: the pose of the figure's joints, written and read
+// by the host through the motion of the "scale" joint, under the plain or the XML name.
+#include <filesystem>
+#include <string>
+
+#include "figure/shapes_class.h"
+#include "plugin/file_checks.h"
+#include "plugin/globals.h"
+#include "plugin/kelvo/scene_objects.h"
+
+namespace {
+
+const char* const xml_pose = ".xmlklvmtn";
+const char* const plain_pose = ".klvmtn";
+
+void tell(const char* line, const std::string& file) {
+  if (xkelvo == nullptr) return;
+  xkelvo->message(line);
+  xkelvo->message(file.c_str());
+}
+
+// The motion of a part, released on every path.
+struct motion_reference {
+  motion_interface* motion;
+  ~motion_reference() {
+    if (motion != nullptr) motion->Release();
+  }
+};
+
+// Removes a pose file left from an earlier save under the same base name, so that loading
+// never applies a pose this save did not write.
+void remove_stale(const std::string& file) {
+  std::error_code ec;
+  std::filesystem::remove(file, ec);
+}
+
+}  // namespace
+
+void shapes_class::save_pose(const std::string& base_name) {
+  const std::string xml = base_name + xml_pose;
+  const std::string plain = base_name + plain_pose;
+  if (scale_part == nullptr || xkelvo == nullptr) return;
+  if (nopose_flag || !is_joint_moved()) {
+    remove_stale(xml);
+    remove_stale(plain);
+    return;
+  }
+  const std::string& name = usexml_flag ? xml : plain;
+  motion_reference ref{scale_part->get_motion()};
+  if (ref.motion == nullptr) {
+    tell("Tavrik ERROR!! in saving pose file", name);
+    return;
+  }
+  scale_part->make_active();
+  const bool was_on = xkelvo->get_bool_switch();
+  if (!was_on) xkelvo->set_bool_switch(true);
+  bool saved = true;
+  try {
+    ref.motion->save(name.c_str());
+  } catch (...) {
+    saved = false;
+    tell("Tavrik ERROR!! in saving pose file", name);
+  }
+  if (!was_on) xkelvo->set_bool_switch(false);
+  // The other name would be preferred (XML) or left over on loading: it goes once the new
+  // file is in place.
+  if (saved) remove_stale(usexml_flag ? plain : xml);
+}
+
+void shapes_class::load_pose(const std::string& base_name) {
+  const std::string xml = base_name + xml_pose;
+  const std::string plain = base_name + plain_pose;
+  if (path_exists(xml))
+    load_posex(xml);
+  else if (path_exists(plain))
+    load_posex(plain);
+  view_size_data();
+}
+
+void shapes_class::load_posex(const std::string& file) {
+  if (scale_part == nullptr) return;
+  motion_reference ref{scale_part->get_motion()};
+  if (ref.motion == nullptr) {
+    tell("Tavrik ERROR!! in loading pose file", file);
+    return;
+  }
+  try {
+    ref.motion->load(file.c_str());
+  } catch (...) {
+    tell("Tavrik ERROR!! in loading pose file", file);
+  }
+}
