@@ -39,10 +39,15 @@ bool host_session::open_window(std::string& error) {
   }
   // The module's window derives from window_interface; the base-class pointer it hands
   // over is that object.
-  window_ = static_cast<window_interface*>(created);
+  adopt_window(static_cast<window_interface*>(created), created_count_);
+  return true;
+}
+
+void host_session::adopt_window(window_interface* created, int references) {
+  window_ = created;
+  created_count_ = references;
   service_->register_top_window(*window_);
   window_->initialize(nullptr);
-  return true;
 }
 
 void host_session::close_window() {

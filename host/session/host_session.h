@@ -29,6 +29,10 @@ class host_session {
   // Creates the plug-in's window through the module, registers it with the window service
   // and initialises it. False with `error` when the module refuses.
   bool open_window(std::string& error);
+  // Takes a window made by the caller (carrying one reference) as the plug-in's window:
+  // registers it with the window service and initialises it. Tests that build the window
+  // in-process use this instead of the module's create_interface.
+  void adopt_window(window_interface* created, int references);
   // Releases the host's reference to the window.
   void close_window();
 
