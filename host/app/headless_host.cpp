@@ -12,7 +12,9 @@ headless_host::headless_host(host_options options)
     scene_ = ref_ptr<host_scene>(host_scene::create(this, [this](const std::string& e) { record_error("scene: " + e); }));
 }
 
-headless_host::~headless_host() = default;
+headless_host::~headless_host() {
+  if (scene_) scene_->detach_host();  // a scene still referenced elsewhere must not call back here
+}
 
 scene_interface* headless_host::get_current_scene() {
   if (!scene_) return nullptr;

@@ -9,9 +9,9 @@ skin_entry_interface* skin_data::entry(int i) {
   return &entries_[static_cast<std::size_t>(i)];
 }
 
-void skin_data::forget_joint(const shape_class* joint) {
+void skin_data::forget_joints(const std::unordered_set<const shape_class*>& joints) {
   entries_.erase(std::remove_if(entries_.begin(), entries_.end(),
-                                [joint](const skin_entry& e) { return e.joint() == joint; }),
+                                [&joints](const skin_entry& e) { return joints.count(e.joint()) != 0; }),
                  entries_.end());
 }
 

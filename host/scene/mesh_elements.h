@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <unordered_set>
 #include <vector>
 
 #include "plugin/kelvo/scene_objects.h"
@@ -31,7 +32,8 @@ class skin_data final : public skin_class {
   int entry_count() override { return static_cast<int>(entries_.size()); }
   const std::deque<skin_entry>& entries() const { return entries_; }
   void clear() { entries_.clear(); }
-  void forget_joint(const shape_class* joint);  // drops the entries that name `joint`
+  // Drops the entries whose joint is in `joints`.
+  void forget_joints(const std::unordered_set<const shape_class*>& joints);
 
  private:
   std::deque<skin_entry> entries_;

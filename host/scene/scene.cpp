@@ -212,10 +212,8 @@ bool host_scene::remove_shape(shape_class* shape) {
                            group_shape_calls_.end());
   std::unique_ptr<scene_shape> removed = s->parent()->release_child(*s);
   for (scene_shape* other : shapes()) {
-    for (const shape_class* g : gone) {
-      other->own_skin().forget_joint(g);
-      for (mesh_vertex& v : other->vertices()) v.skin().forget_joint(g);
-    }
+    other->own_skin().forget_joints(gone);
+    for (mesh_vertex& v : other->vertices()) v.skin().forget_joints(gone);
   }
   return true;
 }

@@ -104,6 +104,13 @@ class host_scene final : public ref_counted<scene_interface> {
   // removed joint and selections of removed shapes are dropped. False for the root or null.
   bool remove_shape(shape_class* shape);
 
+  // The host is going away: application operations asked of the scene from now on do
+  // nothing, and misuse is only kept in errors().
+  void detach_host() {
+    host_ = nullptr;
+    report_error_ = nullptr;
+  }
+
   // Called by shapes.
   void make_active(scene_shape& shape);
   void record_group_shape(scene_shape& shape) { group_shape_calls_.push_back(&shape); }

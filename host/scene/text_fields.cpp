@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <fast_float/fast_float.h>
+
 namespace kvh {
 
 bool parse_int(std::string_view text, int& value) {
@@ -18,7 +20,8 @@ bool parse_int(std::string_view text, int& value) {
 bool parse_float(std::string_view text, float& value) {
   if (text.empty()) return false;
   float v = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
+  // Plain decimal or exponent notation only: no "inf", "nan" or hexadecimal floats.
+  auto r = fast_float::from_chars(text.data(), text.data() + text.size(), v, fast_float::chars_format::general);
   if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v)) return false;
   value = v;
   return true;

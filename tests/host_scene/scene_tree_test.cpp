@@ -43,6 +43,19 @@ TEST(scene_references, last_release_of_a_plus_one_object_destroys_it) {
   EXPECT_EQ(live_host_objects(), before);  // the host released the scene, and with it everything
 }
 
+TEST(scene_references, a_scene_kept_after_the_host_is_gone_no_longer_calls_it) {
+  scene_interface* scene = nullptr;
+  {
+    headless_host host;
+    scene = host.get_current_scene();
+  }
+  scene->message("late");  // nothing left to deliver it to
+  EXPECT_EQ(scene->get_current_scene(), nullptr);
+  scene->end_change();  // misuse is still kept
+  EXPECT_EQ(static_cast<host_scene*>(scene)->errors().size(), 1u);
+  EXPECT_EQ(scene->Release(), 0);
+}
+
 TEST(scene_references, without_a_scene_the_host_answers_null) {
   host_options o;
   o.with_scene = false;
