@@ -113,7 +113,7 @@ void target_class::morph(float v) {
 }
 
 void target_class::save_morph(text_stream_interface& stream) const {
-  if (!(value > 0)) return;
+  if (!(value > 0) || file.empty()) return;  // a target without a file has nothing to name
   std::string text = file;
   const size_t slash = text.find('/');
   if (slash != std::string::npos) {

@@ -44,7 +44,7 @@ class target_class {
   bool load(text_stream_interface* stream);
   // Applies the target at weight `v`, moving the figure by the change of weight.
   void morph(float v);
-  // Writes the target's settings-file line when its weight is above 0.
+  // Writes the target's settings-file line when its weight is above 0 and it has a file.
   void save_morph(text_stream_interface& stream) const;
   // Forgets records, file and weight; the name stays.
   void clear();

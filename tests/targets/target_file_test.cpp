@@ -273,7 +273,8 @@ TEST_F(TargetFile, SettingsLineNamesFolderAndTargetWithSixDecimals) {
                           case_t{"macrodetails/universal-female-young.target", 0.5f,
                                  "macrodetail universal-female-young 0.500000\n"},
                           case_t{"details/nose-scale-vert-incr.target", 0.0f, ""},
-                          case_t{"details/nose-scale-vert-incr.target", -0.5f, ""}}) {
+                          case_t{"details/nose-scale-vert-incr.target", -0.5f, ""},
+                          case_t{"", 0.5f, ""}}) {  // a slider without a file moved: no line
     target_class t;
     t.file = c.file;
     t.value = c.value;
