@@ -62,6 +62,7 @@ class host_scene final : public ref_counted<scene_interface> {
   shape_class* get_shape_by_number(int number) override;  // null when there is none
   void* get_shape_handle(intptr_t key) override;          // the shape itself; null for an unknown key
   const char* get_name_prefix_chars() override { return name_prefix_chars; }
+  // Creation: the new object goes inside the active shape and becomes the active shape.
   part_class* create_part() override;  // named "part"
   part_class* create_ball_joint(const vec3& centre, float size, const char* name) override;
   part_class* create_scale_joint(const vec3& centre, float size, const char* name) override;

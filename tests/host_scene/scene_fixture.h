@@ -68,6 +68,7 @@ inline figure build_figure(scene_interface& scene) {
   f.hip = scene.create_ball_joint(vec3(0, 1, 0), 10, "hip");
   f.hip->make_active();
   f.knee = scene.create_axis_joint(vec3(0, 0.5f, 0), vec3(1, 0.5f, 0), "knee");
+  f.hip->make_active();
   f.head = scene.create_ball_joint(vec3(0, 2, 0), 10, "head");
   f.scale->make_active();
   scene.begin_creation();

@@ -73,6 +73,13 @@ TEST(scene_creation, objects_go_inside_the_active_shape_in_creation_order) {
   EXPECT_EQ(child_names(f.scale), (std::vector<std::string>{"hip", "body"}));
   EXPECT_EQ(child_names(f.hip), (std::vector<std::string>{"knee", "head"}));
   EXPECT_EQ(f.knee->get_parent(), f.hip);
+  EXPECT_EQ(scene.get_active_shape(), f.body);  // the last object created
+
+  // With no make_active in between, each new object goes inside the one made before.
+  part_class* outer = scene.create_part();
+  part_class* inner = scene.create_ball_joint(vec3(), 1, "inner");
+  EXPECT_EQ(outer->get_parent(), f.body);
+  EXPECT_EQ(inner->get_parent(), outer);
 
   // Kinds as the plug-in asks for them.
   EXPECT_EQ(f.root->part_kind(), part_class::kind_part);
