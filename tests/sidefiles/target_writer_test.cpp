@@ -1,0 +1,212 @@
+// The target writer: which vertices are written (threshold, owners, the selective editing
+// state), the record text, the command's dialog, questions and failures, and a written
+// target used again as an additional target.
+#include <cmath>
+
+#include "figure_session.h"
+
+using namespace sidefiles_test;
+
+namespace {
+
+class TargetWriter : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data = fresh_folder("data");
+    small_data::write(data);
+    work = fresh_folder("work");
+  }
+  void TearDown() override { make_head_scale_flag = false; }
+  std::unique_ptr<figure_session> open_figure() {
+    auto s = std::make_unique<figure_session>(data, work);
+    s->run("click new");
+    return s;
+  }
+  // Moves base-mesh vertex v of a mesh group by `d` (scene units) in the host mesh.
+  static void move_vertex(int v, const vec3& d) {
+    polygon_class& g = base.polygons[base.relation.get_polygon_group(v)];
+    mesh_vertex_interface* mv = g.mesh->vertex(base.relation[v].index());
+    mv->set_position(mv->get_position() + d);
+  }
+  static void move_marker(int v, const vec3& d) {
+    joint_class& j = base.joints[base.relation[v].group() - owner_joint_base];
+    const int k = base.relation[v].index();
+    j.set_index_position(k, j.get_index_position(k) + d);
+  }
+  static std::string written(const fs::path& file) { return read_file(file); }
+  fs::path data, work;
+};
+
+// The float offset whose square is exactly the threshold 0.002 in float arithmetic.
+float exact_threshold_offset() {
+  float x = std::sqrt(0.002f);
+  for (int i = 0; i < 8 && x * x != 0.002f; ++i) x = std::nextafter(x, x * x < 0.002f ? 1.0f : 0.0f);
+  return x;
+}
+
+}  // namespace
+
+TEST_F(TargetWriter, RightAfterCreationTheTargetIsEmpty) {
+  auto s = open_figure();
+  s->run("make-target fresh.target");
+  ASSERT_TRUE(fs::exists(work / "fresh.target"));
+  EXPECT_EQ(written(work / "fresh.target"), "");
+}
+
+TEST_F(TargetWriter, ThresholdIsTheSquareOfTheOffsetInSceneUnits) {
+  const float exact = exact_threshold_offset();
+  ASSERT_EQ(exact * exact, 0.002f);
+  struct case_t {
+    float offset;
+    const char* record;
+  };
+  const case_t cases[] = {{exact, ""},
+                          {std::nextafter(exact, 1.0f), "0 0.000447 0.000000 0.000000\n"},
+                          {-0.5f, "0 -0.005000 0.000000 0.000000\n"},
+                          {0.04f, ""}};
+  auto s = open_figure();
+  for (const case_t& c : cases) {
+    // Body vertex 0 lies at the origin, so its offset is exactly the position given.
+    base.polygons[BODY_GROUP].mesh->vertex(base.relation[0].index())->set_position(vec3(c.offset, 0, 0));
+    s->run("make-target t.target");
+    EXPECT_EQ(written(work / "t.target"), c.record) << c.offset;
+  }
+}
+
+TEST_F(TargetWriter, RecordsAreInBaseMeshUnitsAndAscendingOrderForMeshesAndMarkers) {
+  auto s = open_figure();
+  const int head_marker = small_data::marker_first + 3 * 6 + 2;  // a vertex of the head's marker
+  move_marker(head_marker, vec3(0, 5, 0));
+  move_vertex(7, vec3(1, 2, -3));
+  move_vertex(small_data::eye_first + 4, vec3(0, 0, 0.25f));
+  s->run("make-target t");
+  EXPECT_EQ(written(work / "t.target"), "7 0.010000 0.020000 -0.030000\n"
+                                        "29 0.000000 0.000000 0.002500\n"
+                                        "51 0.000000 0.050000 0.000000\n");
+}
+
+TEST_F(TargetWriter, VertexWithoutOwnerIsSkipped) {
+  auto s = open_figure();
+  // The last vertex of the small base mesh is used by no face: it has no owner.
+  const int unused = static_cast<int>(base.relation.size()) - 1;
+  ASSERT_EQ(base.relation[unused].group(), owner_none);
+  move_vertex(3, vec3(1, 0, 0));
+  s->run("make-target t.target");
+  EXPECT_EQ(written(work / "t.target"), "3 0.010000 0.000000 0.000000\n");
+}
+
+TEST_F(TargetWriter, InVertexEditModeOnlySelectedVerticesAndSelectedJointsAreWritten) {
+  auto s = open_figure();
+  const int pelvis_marker = small_data::marker_first;
+  const int head_marker = small_data::marker_first + 3 * 6;
+  move_vertex(7, vec3(1, 0, 0));
+  move_vertex(8, vec3(1, 0, 0));
+  move_marker(pelvis_marker, vec3(0, 1, 0));
+  move_marker(head_marker, vec3(0, 1, 0));
+  s->run("edit-vertices on");
+  s->run("select-vertices base_body 8 8");
+  shape_class* head = base.joints[5].part;
+  s->scene().set_active_shapes(1, &head);
+  s->run("make-target t.target");
+  EXPECT_EQ(written(work / "t.target"), "8 0.010000 0.000000 0.000000\n"
+                                        "49 0.000000 0.010000 0.000000\n");
+  // Another edit kind is not the selective state: everything moved is written.
+  s->scene().set_edit_kind(1);
+  s->run("make-target t.target");
+  EXPECT_EQ(written(work / "t.target"), "7 0.010000 0.000000 0.000000\n"
+                                        "8 0.010000 0.000000 0.000000\n"
+                                        "31 0.000000 0.010000 0.000000\n"
+                                        "49 0.000000 0.010000 0.000000\n");
+}
+
+TEST_F(TargetWriter, WithHeadScalingTheNeckCountsAsSelectedThroughItsHeadScaleJoint) {
+  write_file(data / "data" / "kelvo.cnt", "make_head_scale\n");
+  auto s = open_figure();
+  ASSERT_TRUE(make_head_scale_flag);
+  joint_class& neck = base.joints[4];
+  ASSERT_NE(neck.scale_part, nullptr);
+  const int neck_marker = small_data::marker_first + 2 * 6;
+  move_marker(neck_marker, vec3(0, 1, 0));
+  s->run("edit-vertices on");
+  struct case_t {
+    shape_class* selected;
+    const char* record;
+  };
+  const case_t cases[] = {{neck.part, ""}, {neck.scale_part, "43 0.000000 0.010000 0.000000\n"}};
+  for (const case_t& c : cases) {
+    shape_class* chosen = c.selected;
+    s->scene().set_active_shapes(1, &chosen);
+    s->run("make-target t.target");
+    EXPECT_EQ(written(work / "t.target"), c.record) << chosen->get_name();
+  }
+}
+
+TEST_F(TargetWriter, CommandNamesDialogAnswersAndFailures) {
+  auto s = open_figure();
+  move_vertex(3, vec3(1, 0, 0));
+  const std::string record = "3 0.010000 0.000000 0.000000\n";
+
+  // The name rule: ".target" anywhere in the name keeps it.
+  s->run("make-target head");
+  EXPECT_EQ(written(work / "head.target"), record);
+  s->run("make-target head.target.txt");
+  EXPECT_EQ(written(work / "head.target.txt"), record);
+
+  // Cancelled dialog: nothing happens.
+  s->host().cancel_dialog();
+  s->run("click make-target");
+  EXPECT_FALSE(fs::exists(work / "head.target.target"));
+
+  // An existing file: "over write?" decides.
+  write_file(work / "old.target", "old\n");
+  s->run("make-target old.target cancel");
+  EXPECT_EQ(written(work / "old.target"), "old\n");
+  EXPECT_EQ(s->boxes().back(), "over write?");
+  s->run("make-target old.target ok");
+  EXPECT_EQ(written(work / "old.target"), record);
+
+  // No stream: "Couldn't save target.".
+  write_file(work / "plain", "a file, not a folder");
+  s->run("make-target plain/new.target");
+  EXPECT_EQ(s->boxes().back(), "Couldn't save target.");
+
+  // A write that fails midway keeps the previous file and says so.
+  write_file(work / "old.target", "old\n");
+  s->host().fail_writes_after(4);
+  s->run("make-target old.target ok");
+  s->host().fail_writes_after(-1);
+  EXPECT_EQ(written(work / "old.target"), "old\n");
+  EXPECT_EQ(s->boxes().back(), "Couldn't save target.");
+}
+
+TEST_F(TargetWriter, SliderTargetTimesWeightLoadsBackAsAnAdditionalTarget) {
+  std::vector<vec3> shaped;
+  {
+    auto s = open_figure();
+    s->choose_tab("Base");
+    s->choose_item("nose");
+    s->type_row("scale vertical", -0.5);  // the decreasing target at weight 0.5
+    s->run("make-target made.target");
+    // Exactly the records of the slider's target times 0.5, in base-mesh units.
+    EXPECT_EQ(written(work / "made.target"), "2 0.000000 -0.005000 0.000000\n"
+                                             "12 0.000000 -0.010000 0.000500\n");
+    polygon_mesh_class* body = base.polygons[BODY_GROUP].mesh;
+    for (int i = 0; i < body->vertex_count(); ++i) shaped.push_back(body->vertex(i)->get_position());
+  }
+  fs::copy_file(work / "made.target", data / "data" / "targets" / "additions" / "made-shape.target");
+  auto s = open_figure();
+  s->choose_tab("Opt.Body");
+  s->choose_item("made");
+  s->type_row("shape", 1.0);
+  polygon_mesh_class* body = base.polygons[BODY_GROUP].mesh;
+  ASSERT_EQ(static_cast<size_t>(body->vertex_count()), shaped.size());
+  bool moved = false;
+  for (int i = 0; i < body->vertex_count(); ++i) {
+    const vec3 p = body->vertex(i)->get_position();
+    EXPECT_NEAR(p.x, shaped[i].x, 1e-4) << i;
+    EXPECT_NEAR(p.y, shaped[i].y, 1e-4) << i;
+    EXPECT_NEAR(p.z, shaped[i].z, 1e-4) << i;
+    moved = moved || !(p == base.polygons[BODY_GROUP].base_positions[i]);
+  }
+  EXPECT_TRUE(moved);
+}
