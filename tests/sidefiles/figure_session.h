@@ -74,20 +74,28 @@ class figure_session {
     EXPECT_TRUE(r.ok()) << r.error;
   }
   void type_row(const std::string& title, double value) {
+    if (kv::control_handle n = row_field(title)) {
+      const action_result r = session->driver().type_number(n, value);
+      EXPECT_TRUE(r.ok()) << r.error;
+    }
+  }
+  double row_value(const std::string& title) {
+    kv::control_handle n = row_field(title);
+    return n != nullptr ? session->driver().state(n).value : -99;
+  }
+  // The number field of the shown row titled `title`.
+  kv::control_handle row_field(const std::string& title) {
     window_driver& d = session->driver();
     for (kv::control_handle t : d.controls(*window, control_kind::static_text)) {
       const kv::control_record& label = d.state(t);
       if (!label.shown || label.title != title) continue;
       for (kv::control_handle n : d.controls(*window, control_kind::number)) {
         const kv::control_record& field = d.state(n);
-        if (field.shown && field.editable && field.rect.top_left.y == label.rect.top_left.y) {
-          const action_result r = d.type_number(n, value);
-          EXPECT_TRUE(r.ok()) << r.error;
-          return;
-        }
+        if (field.shown && field.editable && field.rect.top_left.y == label.rect.top_left.y) return n;
       }
     }
     ADD_FAILURE() << "no shown row titled " << title;
+    return nullptr;
   }
 
   kvh::headless_host& host() { return session->host(); }

@@ -1,0 +1,125 @@
+// Pose files beside a settings file: when one is written and under which name, the host
+// switch during the write, the XML preference on loading, and the reported failures.
+#include "figure_session.h"
+#include "host/scene/shape.h"
+
+using namespace sidefiles_test;
+
+namespace {
+
+class PoseFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data = fresh_folder("data");
+    small_data::write(data);
+    work = fresh_folder("work");
+    s = std::make_unique<figure_session>(data, work);
+    s->run("click new");
+  }
+  void TearDown() override {
+    s.reset();
+    usexml_flag = nopose_flag = false;
+  }
+  quaternion head() { return s->scene().find("head")->rotation(); }
+  void unpose() {
+    for (kvh::scene_shape* shape : s->scene().shapes()) shape->reset_pose();
+  }
+  std::string side(const char* name) { return (work / name).string(); }
+  fs::path data, work;
+  std::unique_ptr<figure_session> s;
+};
+
+}  // namespace
+
+TEST_F(PoseFiles, WrittenOnlyForAPosedFigureUnderTheNameTheXmlFlagChooses) {
+  struct case_t {
+    bool posed, usexml, nopose;
+    const char* written;  // null: no pose file
+  };
+  const case_t cases[] = {{false, false, false, nullptr},       {false, true, false, nullptr},
+                          {true, false, false, "man.klvmtn"},    {true, true, false, "man.xmlklvmtn"},
+                          {true, false, true, nullptr},          {true, true, true, nullptr}};
+  for (const case_t& c : cases) {
+    unpose();
+    if (c.posed) s->run("pose l-knee 30");
+    usexml_flag = c.usexml;
+    nopose_flag = c.nopose;
+    s->run("save man.tvk");
+    for (const char* name : {"man.klvmtn", "man.xmlklvmtn"})
+      EXPECT_EQ(fs::exists(work / name), c.written != nullptr && std::string(name) == c.written)
+          << name << " posed " << c.posed << " usexml " << c.usexml << " nopose " << c.nopose;
+  }
+}
+
+TEST_F(PoseFiles, SwitchIsOnForTheWriteAndPutBack) {
+  s->run("pose head 10 0 0");
+  for (bool before : {false, true}) {
+    s->host().set_bool_switch(before);
+    base.save_pose(side("man"));
+    EXPECT_EQ(s->host().get_bool_switch(), before);
+    // With the switch on the host writes every joint, the unposed ones too.
+    EXPECT_NE(read_file(work / "man.klvmtn").find("ball 0 0 0 1 trans/pelvis/spine3\n"), std::string::npos);
+  }
+}
+
+TEST_F(PoseFiles, FailedWriteIsReportedAndTheSwitchPutBack) {
+  s->run("pose head 10 0 0");
+  const std::string target = side("missing/man");
+  base.save_pose(target);
+  const auto m = s->messages();
+  ASSERT_GE(m.size(), 2u);
+  EXPECT_EQ(m[m.size() - 2], "Tavrik ERROR!! in saving pose file");
+  EXPECT_EQ(m.back(), target + ".klvmtn");
+  EXPECT_FALSE(s->host().get_bool_switch());
+}
+
+TEST_F(PoseFiles, LoadingPrefersTheXmlFile) {
+  s->run("pose head 10 0 0");
+  const quaternion in_xml = head();
+  usexml_flag = true;
+  base.save_pose(side("man"));
+  const std::string xml = read_file(work / "man.xmlklvmtn");
+  s->run("pose head 0 40 0");
+  usexml_flag = false;
+  base.save_pose(side("man"));  // removes the XML file it would otherwise lose to
+  EXPECT_FALSE(fs::exists(work / "man.xmlklvmtn"));
+  write_file(work / "man.xmlklvmtn", xml);
+  unpose();
+  base.load_pose(side("man"));
+  EXPECT_EQ(head(), in_xml);
+  fs::remove(work / "man.xmlklvmtn");
+  base.load_pose(side("man"));
+  EXPECT_NE(head(), in_xml);
+}
+
+TEST_F(PoseFiles, BadOrMissingFileOnLoading) {
+  s->run("pose head 10 0 0");
+  const quaternion posed = head();
+  const size_t before = s->messages().size();
+  base.load_pose(side("nothing"));  // no file: not an error
+  EXPECT_EQ(s->messages().size(), before);
+  EXPECT_EQ(head(), posed);
+
+  write_file(work / "bad.klvmtn", "klvmtn 1\nball 1 2 three trans\n");
+  base.load_pose(side("bad"));
+  const auto m = s->messages();
+  ASSERT_EQ(m.size(), before + 2);
+  EXPECT_EQ(m[before], "Tavrik ERROR!! in loading pose file");
+  EXPECT_EQ(m[before + 1], side("bad") + ".klvmtn");
+  EXPECT_EQ(head(), posed);
+}
+
+TEST_F(PoseFiles, SavingLeavesNoPoseFileOfAnEarlierSaveBehind) {
+  s->run("pose head 10 0 0");
+  usexml_flag = true;
+  s->run("save man.tvk");
+  ASSERT_TRUE(fs::exists(work / "man.xmlklvmtn"));
+  usexml_flag = false;
+  s->run("save man.tvk");
+  EXPECT_TRUE(fs::exists(work / "man.klvmtn"));
+  EXPECT_FALSE(fs::exists(work / "man.xmlklvmtn"));
+  unpose();
+  s->run("save man.tvk");
+  EXPECT_FALSE(fs::exists(work / "man.klvmtn"));
+  EXPECT_FALSE(fs::exists(work / "man.xmlklvmtn"));
+}
