@@ -87,6 +87,8 @@ std::vector<std::string> headless_host::errors() const {
   std::vector<std::string> out;
   for (const log_entry& e : log_)
     if (e.kind == log_entry::error) out.push_back(e.text);
+  if (scene_)
+    for (const std::string& open : scene_->open_brackets()) out.push_back("scene: " + open);
   return out;
 }
 

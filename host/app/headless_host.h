@@ -61,7 +61,9 @@ class headless_host final : public kelvo_interface {
   std::size_t pending_answers() const { return answers_.size(); }
 
   const std::vector<log_entry>& log() const { return log_; }
-  std::vector<std::string> errors() const;  // texts of the error entries
+  // Texts of the error entries, then one per bracket the scene still has open ("scene: 1
+  // begin_change without end_change"), so a run that ends with an open bracket fails.
+  std::vector<std::string> errors() const;
   std::vector<std::string> messages() const;  // texts of the plain messages
   // Called with each entry as it is added (the runner prints them as they come).
   void set_log_listener(std::function<void(const log_entry&)> listener) { listener_ = std::move(listener); }

@@ -67,6 +67,14 @@ void host_scene::close(bracket_count& b, const char* misuse) {
   --b.depth;
 }
 
+std::vector<std::string> host_scene::open_brackets() const {
+  std::vector<std::string> out;
+  if (changes_.depth > 0) out.push_back(std::to_string(changes_.depth) + " begin_change without end_change");
+  if (creations_.depth > 0) out.push_back(std::to_string(creations_.depth) + " begin_creation without end_creation");
+  if (building_ != nullptr) out.push_back("mesh '" + building_->name() + "' not closed with end_mesh");
+  return out;
+}
+
 void host_scene::end_creation() {
   if (building_ != nullptr) report("end_creation while mesh '" + building_->name() + "' was not closed with end_mesh");
   close(creations_, "end_creation without begin_creation");

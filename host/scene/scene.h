@@ -89,6 +89,9 @@ class host_scene final : public ref_counted<scene_interface> {
   const std::vector<scene_shape*>& selection() const { return selection_; }
   const std::vector<ref_ptr<surface_object>>& master_surfaces() const { return masters_; }
   const std::vector<std::string>& errors() const { return errors_; }
+  // One text per bracket still open: change brackets, creation brackets, a mesh not closed
+  // with end_mesh. Empty when everything begun was ended.
+  std::vector<std::string> open_brackets() const;
   scene_shape* mesh_being_built() const { return building_; }
 
   // Every shape in scene order (depth first, children in creation order; the root is 0).

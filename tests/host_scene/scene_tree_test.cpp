@@ -127,6 +127,7 @@ TEST(scene_brackets, pairs_are_counted_and_misuse_is_reported) {
   scene.begin_change();
   scene.end_change();
   EXPECT_FALSE(scene.changes().balanced());
+  EXPECT_EQ(host.errors(), (std::vector<std::string>{"scene: 1 begin_change without end_change"}));
   scene.end_change();
   EXPECT_TRUE(scene.changes().balanced());
   EXPECT_EQ(scene.changes().begun, 2);
@@ -166,7 +167,8 @@ TEST(scene_brackets, mesh_building_outside_its_brackets_is_reported) {
   for (const misuse& m : cases) {
     headless_host host;
     m.run(*host.scene());
-    EXPECT_EQ(host.errors().size(), 1u) << m.what;
+    EXPECT_EQ(host.scene()->errors().size(), 1u) << m.what;
+    EXPECT_FALSE(host.errors().empty()) << m.what;
   }
 }
 
