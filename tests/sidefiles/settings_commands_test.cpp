@@ -1,0 +1,194 @@
+// The window's save and load commands: the dialogs and questions, the messages of every
+// failure, the side files beside the settings file, and what loading restores.
+#include "figure_session.h"
+#include "host/scene/shape.h"
+#include "targets/parameters.h"
+
+using namespace sidefiles_test;
+
+namespace {
+
+class SettingsCommands : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    data = fresh_folder("data");
+    small_data::write(data);
+    work = fresh_folder("work");
+  }
+  std::unique_ptr<figure_session> open_figure(bool create = true) {
+    auto s = std::make_unique<figure_session>(data, work);
+    if (create) s->run("click new");
+    return s;
+  }
+  // Moves sliders of the Base and both optional tabs and the gender row.
+  static void shape(figure_session& s) {
+    s.type_row("Gender:female", 0.75);
+    s.choose_tab("Base");
+    s.choose_item("nose");
+    s.type_row("scale vertical", 0.4);
+    s.choose_item("ear");
+    s.type_row("l-trans horizontal", 0.3);
+    s.choose_tab("Opt.Head");
+    s.choose_item("ear");
+    s.type_row("big", 0.5);
+    s.choose_tab("Opt.Body");
+    s.choose_item("tail");
+    s.type_row("long", 0.25);
+  }
+  static std::vector<vec3> body_positions() {
+    std::vector<vec3> out;
+    polygon_mesh_class* body = base.polygons[BODY_GROUP].mesh;
+    for (int i = 0; i < body->vertex_count(); ++i) out.push_back(body->vertex(i)->get_position());
+    return out;
+  }
+  static bool at_base_positions() {
+    return body_positions() == base.polygons[BODY_GROUP].base_positions;
+  }
+  fs::path data, work;
+};
+
+}  // namespace
+
+TEST_F(SettingsCommands, RoundTripRestoresVerticesJointsPoseAndSurfacesAndSavesTheSameFile) {
+  {
+    auto s = open_figure();
+    shape(*s);
+    s->run("pose head 10 -5 0");
+    s->run("pose l-knee -30");
+    s->run("save first/man.tvk");
+    s->run("export obj first/man.obj");
+    s->run("save-pose first/man.pose");
+  }
+  auto s = open_figure(false);
+  s->run("load first/man.tvk");
+  s->run("export obj second/man.obj");
+  s->run("save-pose second/man.pose");
+  s->run("save second/man.tvk");
+  const fs::path first = work / "first", second = work / "second";
+  EXPECT_NE(read_file(first / "man.tvk").find("addition tail-long 0.250000\n"), std::string::npos);
+  for (const char* name : {"man.tvk", "man.obj", "man.pose", "man.klvmtn", "man_base_body.klvsfc", "man_eye_ball.klvsfc"}) {
+    ASSERT_TRUE(fs::exists(first / name)) << name;
+    EXPECT_EQ(read_file(second / name), read_file(first / name)) << name;
+  }
+  // The surfaces came from the saved side files.
+  EXPECT_EQ(base.polygons[BODY_GROUP].mesh->get_own_surface()->get_setting(0), 0.25f);
+  EXPECT_NE(base.polygons[L_EYE_BALL_GROUP].mesh->get_master_surface(), nullptr);
+}
+
+TEST_F(SettingsCommands, SaveDialogQuestionAndNames) {
+  auto s = open_figure();
+  s->choose_tab("Opt.Head");
+  s->choose_item("ear");
+  s->type_row("big", 0.5);
+  // Cancelled dialog: nothing is written, nothing asked.
+  s->host().cancel_dialog();
+  s->run("click save");
+  EXPECT_TRUE(s->boxes().empty());
+  // The ".tvk" rule: appended when "tvk" occurs nowhere in the name.
+  s->run("save body");
+  EXPECT_TRUE(fs::exists(work / "body.tvk"));
+  EXPECT_NE(read_file(work / "body.tvk").find("tags body\n"), std::string::npos);
+  s->run("save tvk_model");
+  EXPECT_TRUE(fs::exists(work / "tvk_model"));
+  // An existing file: "over write?" decides; Cancel writes nothing, side files neither.
+  write_file(work / "old.tvk", "old\n");
+  s->run("save old.tvk cancel");
+  EXPECT_EQ(s->boxes().back(), "over write?");
+  EXPECT_EQ(read_file(work / "old.tvk"), "old\n");
+  EXPECT_FALSE(fs::exists(work / "old_base_body.klvsfc"));
+  s->run("save old.tvk ok");
+  EXPECT_NE(read_file(work / "old.tvk").find("addition ear-big 0.500000\n"), std::string::npos);
+  EXPECT_TRUE(fs::exists(work / "old_base_body.klvsfc"));
+}
+
+TEST_F(SettingsCommands, SaveFailuresKeepThePreviousFilesAndSaySo) {
+  auto s = open_figure();
+  // No stream for the file: the message box, and no side files.
+  write_file(work / "plain", "a file, not a folder");
+  s->run("save plain/man.tvk");
+  EXPECT_EQ(s->boxes().back(), "Couldn't save morph.");
+
+  // Interrupted midway: the previous settings file and its side files stay as they were.
+  write_file(work / "man.tvk", "previous\n");
+  write_file(work / "man_base_body.klvsfc", "previous surface\n");
+  s->run("pose head 10 0 0");
+  s->host().fail_writes_after(200);
+  s->run("save man.tvk ok");
+  s->host().fail_writes_after(-1);
+  EXPECT_EQ(s->boxes().back(), "Couldn't save morph.");
+  EXPECT_EQ(read_file(work / "man.tvk"), "previous\n");
+  EXPECT_EQ(read_file(work / "man_base_body.klvsfc"), "previous surface\n");
+  EXPECT_FALSE(fs::exists(work / "man.klvmtn"));
+}
+
+TEST_F(SettingsCommands, SaveWithoutAFigureIsRefused) {
+  auto s = open_figure(false);
+  // The button is hidden without a figure; a click that reaches the window all the same is
+  // refused before any file is asked for.
+  EXPECT_NE(s->try_run("click save"), "");
+  auto* button = s->session->driver().wrapper<window_interface::push_button_class>("save");
+  s->window->push_button_clicked(*button, nullptr);
+  ASSERT_FALSE(s->boxes().empty());
+  EXPECT_EQ(s->boxes().back(), "No human data.");
+  EXPECT_EQ(s->host().pending_answers(), 0u);
+}
+
+TEST_F(SettingsCommands, LoadCancelledOrMissingLeavesTheFigure) {
+  auto s = open_figure();
+  s->choose_tab("Opt.Head");
+  s->choose_item("ear");
+  s->type_row("big", 0.5);
+  const std::vector<vec3> shaped = body_positions();
+  s->host().cancel_dialog();
+  s->run("click load");
+  s->run("load nowhere.tvk");
+  EXPECT_EQ(s->messages().back(), "Can't found morph file.");
+  EXPECT_EQ(body_positions(), shaped);
+  EXPECT_EQ(s->row_value("big"), 0.5);
+}
+
+TEST_F(SettingsCommands, LoadResetsTheFigureBeforeReadingAndRebuildsTheRows) {
+  auto s = open_figure();
+  s->choose_tab("Base");
+  s->choose_item("nose");
+  s->type_row("scale vertical", 0.4);
+  s->choose_tab("Opt.Head");
+  s->choose_item("ear");
+  s->type_row("big", 0.5);
+  write_file(work / "male.tvk", "gender 1\n");
+  s->run("load male.tvk");
+  EXPECT_EQ(parameters[0], 1.0f);
+  EXPECT_EQ(parameters[1], 0.5f);
+  EXPECT_EQ(s->row_value("Gender:female"), 1.0);
+  EXPECT_EQ(s->row_value("big"), 0.0);  // the shown rows follow the loaded weights
+  EXPECT_TRUE(at_base_positions());
+
+  // Commas, blanks before a comment, and a name given with ".target".
+  write_file(work / "ear.tvk", "  # a comment\naddition,ear-big.target,0.3\nversion 1.0.0\n");
+  s->run("load ear.tvk");
+  EXPECT_FLOAT_EQ(static_cast<float>(s->row_value("big")), 0.3f);
+  EXPECT_EQ(parameters[0], 0.5f);
+  EXPECT_FALSE(at_base_positions());
+}
+
+TEST_F(SettingsCommands, LoadBuildsTheFigureWhenThereIsNone) {
+  write_file(work / "ear.tvk", "addition ear-big 0.5\n");
+  auto s = open_figure(false);
+  EXPECT_FALSE(tavrik_window::figure_exists());
+  s->run("load ear.tvk");
+  EXPECT_TRUE(tavrik_window::figure_exists());
+  EXPECT_FALSE(at_base_positions());
+}
+
+TEST_F(SettingsCommands, SideFilesFollowTheNameWithoutItsLastExtension) {
+  // "man.tvk.bak": the side files are "man.tvk" plus their endings, on saving as on loading.
+  auto s = open_figure();
+  s->run("pose head 10 0 0");
+  const quaternion posed = s->scene().find("head")->rotation();
+  s->run("save man.tvk.bak");
+  EXPECT_TRUE(fs::exists(work / "man.tvk.klvmtn"));
+  EXPECT_TRUE(fs::exists(work / "man.tvk_base_body.klvsfc"));
+  for (kvh::scene_shape* shape : s->scene().shapes()) shape->reset_pose();
+  s->run("load man.tvk.bak");
+  EXPECT_EQ(s->scene().find("head")->rotation(), posed);
+}
