@@ -107,17 +107,8 @@ std::string cmd_save_pose(session_runner& r, const args_t& a) {
   return "";
 }
 
-// The scene's vertex edit mode (edit kind 2), in which make-target writes only selected vertices.
-std::string cmd_edit_vertices(session_runner& r, const args_t& a) {
-  kvh::host_scene* scene = r.session.host().scene();
-  if (scene == nullptr) return "there is no scene";
-  if (a[0] != "on" && a[0] != "off") return "expected: edit-vertices on|off";
-  scene->set_edit_mode(a[0] == "on");
-  scene->set_edit_kind(a[0] == "on" ? 2 : 0);
-  return "";
-}
-
-// Selects vertices first to last (inclusive) of a mesh, as the user does in edit mode.
+// Selects vertices first to last (inclusive) of a mesh, as the user does in the vertex edit
+// mode ("edit-mode on 2"), in which make-target writes only selected vertices.
 std::string cmd_select_vertices(session_runner& r, const args_t& a) {
   kvh::host_scene* scene = r.session.host().scene();
   if (scene == nullptr) return "there is no scene";
@@ -144,6 +135,5 @@ void add_file_commands(command_table& t) {
   t["make-target"] = {"make-target <file> [ok|cancel: answer to \"over write?\"]", 1, 2, cmd_make_target};
   t["pose"] = {"pose <joint> <degrees x y z | quaternion x y z w | value>", 2, 5, cmd_pose};
   t["save-pose"] = {"save-pose <file>", 1, 1, cmd_save_pose};
-  t["edit-vertices"] = {"edit-vertices on|off", 1, 1, cmd_edit_vertices};
   t["select-vertices"] = {"select-vertices <mesh> <first> <last>", 3, 3, cmd_select_vertices};
 }

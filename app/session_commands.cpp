@@ -128,6 +128,7 @@ const std::map<std::string, session_runner::command>& session_runner::commands()
     std::map<std::string, command> t = basic_commands();
     add_panel_commands(t);
     add_file_commands(t);
+    add_render_command(t);
     return t;
   }();
   return table;

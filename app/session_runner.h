@@ -47,6 +47,7 @@ using command_table = std::map<std::string, session_runner::command>;
 command_table basic_commands();               // window, buttons, answers, export
 void add_panel_commands(command_table& t);    // tabs, popups, slider rows, macro rows
 void add_file_commands(command_table& t);     // settings files, targets, poses
+void add_render_command(command_table& t);    // pictures of the scene
 
 // Splits a line into words; double quotes group words, "#" starts a comment.
 std::vector<std::string> split_words(const std::string& line, std::string& error);
