@@ -103,7 +103,7 @@ TEST_F(TargetWriter, InVertexEditModeOnlySelectedVerticesAndSelectedJointsAreWri
   move_vertex(8, vec3(1, 0, 0));
   move_marker(pelvis_marker, vec3(0, 1, 0));
   move_marker(head_marker, vec3(0, 1, 0));
-  s->run("edit-vertices on");
+  s->run("edit-mode on 2");
   s->run("select-vertices base_body 8 8");
   shape_class* head = base.joints[5].part;
   s->scene().set_active_shapes(1, &head);
@@ -127,7 +127,7 @@ TEST_F(TargetWriter, WithHeadScalingTheNeckCountsAsSelectedThroughItsHeadScaleJo
   ASSERT_NE(neck.scale_part, nullptr);
   const int neck_marker = small_data::marker_first + 2 * 6;
   move_marker(neck_marker, vec3(0, 1, 0));
-  s->run("edit-vertices on");
+  s->run("edit-mode on 2");
   struct case_t {
     shape_class* selected;
     const char* record;
