@@ -1,5 +1,6 @@
 #include "targets/target_class.h"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 
@@ -36,7 +37,8 @@ target_line parse_target_line(const char* line, size_t length, target_record& re
       }
     } else {
       float f;
-      if (parse_float_field(p, q, f)) {
+      // A value that overflows once scaled is as unusable as one that does not parse.
+      if (parse_float_field(p, q, f) && std::isfinite(f * scale)) {
         float& c = field == 1 ? rec.second.x : field == 2 ? rec.second.y : rec.second.z;
         c = f * scale;
       } else {

@@ -118,6 +118,7 @@ TEST(TargetLine, ComponentsAreScaledAndKeptFromThePreviousRecordWhenMissingOrBad
       {"3 0.1 0.2 0.3", vec3(10, 20, 30)},
       {"3 0.5 0.25", vec3(50, 25, -7)},
       {"3 bad 0.25 1", vec3(-5, 25, 100)},
+      {"3 1e37 5e36 0.5", vec3(-5, 6, 50)},  // too large once scaled: the previous values stay
       {"3", vec3(-5, 6, -7)},
   };
   for (const case_t& c : cases) {
