@@ -559,7 +559,7 @@ struct resolution {
 
 const resolution full_res{56, 56, 80, 50, 24, 12, 20, 44, 28, 56, 20, 12, 10, 12,
                           24, 24, 8, 10, 16, 10, 16, 10, 10, 12, 14};
-const resolution small_res{20, 18, 24, 14, 10, 5, 10, 14, 12, 18, 10, 5, 6, 6,
+const resolution small_res{20, 18, 24, 13, 10, 5, 10, 14, 12, 18, 10, 5, 6, 6,
                            10, 8, 6, 5, 8, 5, 8, 5, 4, 5, 6};
 
 void build_torso(builder& b, figure& f, const resolution& res) {

@@ -88,7 +88,8 @@ std::vector<std::string> write_malformed(const std::string& kind, const malforme
     notes.push_back("target names no category can place: macrodetails/universal-female-teen (no age word), "
                     "universal-male-young-light-nose-13 (no nose variant 13), europe-nordic (no '-' after the ethnic), "
                     "details/zzz and details/notes.txt (no separator), details/nose-scale-vert-big (no direction word), "
-                    "details/genitals_female_adult (no such genitals target), additions/nodash (no '-'); the folder "
+                    "additions/nodash (no '-'); details/genitals_female_adult names no genitals target (reported; the "
+                    "details category then takes it as a new region \"genitals\"); the folder "
                     "targets/macrodetailsx is not a category folder.");
   } else if (kind == "skin") {
     std::string s = in.skin;

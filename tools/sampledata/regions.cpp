@@ -142,23 +142,18 @@ namespace {
 
 struct micro_def {
   bool paired;
-  std::function<double(const figure&, const vertex&)> fn;  // weight on the left (or centre) side
+  // a ball around a point given for the left (or centre) side, over some body parts ...
+  std::function<v3(const figure&)> centre;
+  double radius = 0;
+  std::vector<kind> kinds;
+  // ... or a weight by part and position along it
+  std::function<double(const vertex&)> weight;
 };
 
-double mirror_left(const vertex& v) { return v.p.x; }
-
-// A ball around a point given for the left side; for the right side the caller mirrors x.
 micro_def sphere(bool paired, std::function<v3(const figure&)> centre, double r, std::vector<kind> kinds) {
-  return {paired, [=](const figure& f, const vertex& v) {
-            bool ok = false;
-            for (kind k : kinds) ok = ok || v.k == k;
-            if (!ok) return 0.0;
-            v3 c = centre(f);
-            v3 p = v.p;
-            if (paired) p.x = std::fabs(mirror_left(v));  // evaluate on the left, side chosen later
-            return ball(p, c, r);
-          }};
+  return {paired, std::move(centre), r, std::move(kinds), nullptr};
 }
+micro_def by_part(std::function<double(const vertex&)> w) { return {true, nullptr, 0, {}, std::move(w)}; }
 
 v3 hf(double x, double y) { return head_front(x, y); }
 
@@ -199,7 +194,7 @@ const std::map<std::string, micro_def>& micro_defs() {
     d["head-temple"] = sphere(true, at({0.072, 1.620, 0.040}), 0.018, H);
     d["head-zygoma"] = sphere(true, front(0.055, 1.590), 0.014, H);
     d["jaw-chin"] = sphere(false, front(0, 1.485), 0.016, H);
-    d["jaw-lower-chin"] = sphere(false, at({0, 1.474, 0.060}), 0.015, H);
+    d["jaw-lower-chin"] = sphere(false, [](const figure& f) { return f.chin_point; }, 0.015, H);
     d["jaw-outer-chin"] = sphere(true, front(0.022, 1.488), 0.014, H);
     d["jaw"] = sphere(true, at({0.060, 1.505, 0.030}), 0.025, H);
     d["nose-bridge"] = sphere(false, front(0, 1.590), 0.012, H);
@@ -253,35 +248,33 @@ const std::map<std::string, micro_def>& micro_defs() {
     d["lowerleg"] = sphere(true, at({0.087, 0.280, 0.000}), 0.120, L);
     d["lowerleg-calf"] = sphere(true, at({0.087, 0.350, -0.050}), 0.070, L);
 
-    d["hand-palm"] = {true, [](const figure&, const vertex& v) { return v.k == kind::hand ? 1.0 : 0.0; }};
+    d["hand-palm"] = by_part([](const vertex& v) { return v.k == kind::hand ? 1.0 : 0.0; });
     for (int fi = 1; fi <= 5; ++fi)
       for (int s = 1; s <= 3; ++s)
-        d["hand-finger-" + std::to_string(fi) + "-" + std::to_string(s)] = {
-            true, [fi, s](const figure&, const vertex& v) {
+        d["hand-finger-" + std::to_string(fi) + "-" + std::to_string(s)] = by_part([fi, s](const vertex& v) {
               if (v.k != kind::finger || v.digit != fi) return 0.0;
               double lo = (s - 1) / 3.0, hi = s / 3.0;
               return smoothstep(lo - 0.06, lo + 0.06, v.t) * (1 - smoothstep(hi - 0.06, hi + 0.06, v.t)) +
                      (s == 3 ? smoothstep(0.9, 1.0, v.t) : 0.0);
-            }};
-    d["foot-core"] = {true, [](const figure&, const vertex& v) {
+            });
+    d["foot-core"] = by_part([](const vertex& v) {
                         return v.k == kind::foot ? smoothstep(0.2, 0.4, v.t) * (1 - smoothstep(0.7, 0.9, v.t)) : 0.0;
-                      }};
-    d["foot-ankle"] = {true, [](const figure&, const vertex& v) {
+                      });
+    d["foot-ankle"] = by_part([](const vertex& v) {
                          if (v.k == kind::leg) return smoothstep(0.90, 1.0, v.t);
                          return v.k == kind::foot ? (1 - smoothstep(0.2, 0.4, v.t)) * smoothstep(0.03, 0.06, v.p.y) : 0.0;
-                       }};
-    d["foot-heel"] = {true, [](const figure&, const vertex& v) {
+                       });
+    d["foot-heel"] = by_part([](const vertex& v) {
                         return v.k == kind::foot ? (1 - smoothstep(0.1, 0.25, v.t)) * (1 - smoothstep(0.03, 0.05, v.p.y)) : 0.0;
-                      }};
+                      });
     for (int t = 1; t <= 5; ++t)
       for (int s = 1; s <= 3; ++s)
-        d["foot-toe-" + std::to_string(t) + "-" + std::to_string(s)] = {
-            true, [t, s](const figure&, const vertex& v) {
+        d["foot-toe-" + std::to_string(t) + "-" + std::to_string(s)] = by_part([t, s](const vertex& v) {
               if (v.k != kind::toe || v.digit != t) return 0.0;
               double lo = (s - 1) / 3.0, hi = s / 3.0;
               return smoothstep(lo - 0.06, lo + 0.06, v.t) * (1 - smoothstep(hi - 0.06, hi + 0.06, v.t)) +
                      (s == 3 ? smoothstep(0.9, 1.0, v.t) : 0.0);
-            }};
+            });
     d["belly"] = sphere(false, at({0, 1.050, 0.090}), 0.070, T);  // not in the tables
     return d;
   }();
@@ -332,7 +325,25 @@ region_mask micro_region(const figure& f, const std::string& region, int side) {
   auto it = micro_defs().find(region);
   if (it == micro_defs().end()) throw std::runtime_error("unknown micro region " + region);
   const micro_def& def = it->second;
-  return collect(f, side, [&](const vertex& v) { return def.fn(f, v); });
+  // a small region on a coarse figure may hold no vertex: widen it until it holds a few
+  v3 c = def.centre ? def.centre(f) : v3{};
+  auto weight = [&](const vertex& v, double grow) {
+    if (def.weight) return def.weight(v);
+    bool ok = false;
+    for (kind k : def.kinds) ok = ok || v.k == k;
+    if (!ok) return 0.0;
+    v3 p = v.p;
+    if (def.paired) p.x = std::fabs(p.x);  // evaluated on the left; the side is chosen by collect
+    return ball(p, c, def.radius * grow);
+  };
+  region_mask m;
+  for (double grow = 1; grow <= 16; grow *= 2) {
+    m = collect(f, side, [&](const vertex& v) { return weight(v, grow); });
+    size_t strong = 0;
+    for (const auto& e : m.weights) strong += e.second > 0.2;
+    if (strong >= 6 || def.weight) break;
+  }
+  return m;
 }
 
 v3 region_move(const figure& f, const region_mask& m, const vertex& v, double w, const std::string& move, int side,

@@ -41,11 +41,14 @@ double param(const std::string& s, int i) {
 
 double nose_weight(const vertex& v) {
   if (v.k != kind::head) return 0;
-  return std::exp(-sq(v.p.x / 0.022) - sq((v.p.y - 1.575) / 0.035)) * smoothstep(0.060, 0.090, v.p.z);
+  // compact support: nothing outside the nose area moves
+  double r = std::sqrt(sq(v.p.x / 0.030) + sq((v.p.y - 1.577) / 0.045));
+  return (1 - smoothstep(0.0, 1.0, r)) * smoothstep(0.060, 0.090, v.p.z);
 }
 double lips_weight(const vertex& v) {
   if (v.k != kind::head) return 0;
-  return std::exp(-sq(v.p.x / 0.032) - sq((v.p.y - 1.5155) / 0.014)) * smoothstep(0.050, 0.080, v.p.z);
+  double r = std::sqrt(sq(v.p.x / 0.040) + sq((v.p.y - 1.5155) / 0.020));
+  return (1 - smoothstep(0.0, 1.0, r)) * smoothstep(0.050, 0.080, v.p.z);
 }
 double lower_face_weight(const vertex& v) {
   if (v.k == kind::teeth_low || v.k == kind::tongue) return 1;

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <stdexcept>
 
 #include "regions.h"
 #include "shapes.h"
@@ -427,6 +428,7 @@ target_report write_targets(const figure& f, const numbering& n, output& out) {
     e.fill(b);
     size_t records = 0;
     std::string text = format_target(f, n, b.d, b.touched, &records);
+    if (records == 0) throw std::runtime_error("target " + e.path + " moves nothing");
     out.text("targets/" + e.path, text);
     ++rep.files;
     rep.records += records;
