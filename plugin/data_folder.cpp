@@ -68,7 +68,12 @@ void tavrik_window::get_path() {
       window_interface::invalidate(*path_text);
     }
     regist_preference();
-    for (push_button_class* b : {new_button, load_button, save_button, set_button}) activate_control(b, true, false);
+    // Every button the window governs becomes usable, as when the window opens with a
+    // known folder; otherwise "clear" and the buttons shown later while editing ("finish",
+    // "alu", "reset" ...) would stay inactive until the window is opened again.
+    for (push_button_class* b : {new_button, load_button, save_button, set_button, clear_button, init_button,
+                                 make_target_button, finish_button, reset_button, r_l_button, l_r_button})
+      activate_control(b, true, false);
     set_flags();
   } else {
     init_preference();

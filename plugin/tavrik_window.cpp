@@ -24,7 +24,12 @@ tavrik_window::tavrik_window(kelvo_interface& host_) : window_interface(host_) {
   xkelvo = &host_;
 }
 
-tavrik_window::~tavrik_window() = default;  // the registry and the pool go with their fields
+tavrik_window::~tavrik_window() {
+  // The figure outlives the window: it must not keep the measurement fields this window owns.
+  for (auto& field : base.size_views)
+    if (field != nullptr && &field->window == this) field = nullptr;
+  // The registry and the pool go with their fields.
+}
 
 kv::uuid_class tavrik_window::get_uuid() { return tavrik_uuid; }
 
@@ -49,6 +54,7 @@ void tavrik_window::initialize_push_button(push_button_class& button, void*) {
   if (is(id, "new")) new_button = &button;
   if (is(id, "load")) load_button = &button;
   if (is(id, "set")) set_button = &button;
+  if (is(id, "clear")) clear_button = &button;
   if (is(id, "save") || is(id, "alu")) {
     (is(id, "save") ? save_button : init_button) = &button;
     window_interface::hide(button);

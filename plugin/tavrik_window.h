@@ -126,6 +126,7 @@ class tavrik_window : public window_interface {
   bool busy = false;
 
  private:
+  push_button_class* clear_button = nullptr;  // "clear": only its active state is ever changed
   parameter_slider* parameter_row(int index);
   // Helpers on possibly missing layout controls.
   void show_control(control_base_class* c, bool shown, bool redraw);

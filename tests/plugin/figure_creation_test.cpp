@@ -1,0 +1,126 @@
+// "new", "set" and the figure they build: data files read once, the edges of "edges.data"
+// marked on the body, the panel opened, and figure parts deleted by the user.
+#include <fstream>
+
+#include "figure/shapes_class.h"
+#include "plugin/globals.h"
+#include "panel/slider_rows.h"
+#include "plugin/tavrik_window.h"
+#include "session_fixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A tiny data folder: a body quad and a tongue triangle, an empty targets folder.
+fs::path tiny_data_folder(const fs::path& root, const std::string& edges) {
+  fs::create_directories(root / "data" / "3dobjs");
+  fs::create_directories(root / "data" / "targets");
+  std::ofstream(root / "data" / "3dobjs" / "base.obj")
+      << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 2 0\nv 1 2 0\nv 0 3 0\nvt 0 0\n"
+         "g body\nf 1/1 2/1 3/1 4/1\ng tongue\nf 5/1 6/1 7/1\n";
+  if (!edges.empty()) std::ofstream(root / "data" / "edges.data") << edges;
+  return root;
+}
+
+class FigureCreation : public ::testing::Test {
+ protected:
+  std::unique_ptr<host_session> open_with(const fs::path& folder) {
+    auto s = make_session(fresh_temp_folder("prefs"));
+    auto* w = new tavrik_window(s->host());
+    s->adopt_window(w, w->AddRef());
+    window = w;
+    s->driver().show_window(*w);
+    s->host().answer_dialog({folder.string()});
+    EXPECT_TRUE(s->driver().click("get-path").ok());
+    return s;
+  }
+  void TearDown() override { base.relese(); }
+  tavrik_window* window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(FigureCreation, EdgesFileMarksTheWholeIntegersOfTheBody) {
+  auto s = open_with(tiny_data_folder(fresh_temp_folder("data"), "12\n\nx3\n40\n"));
+  ASSERT_TRUE(s->driver().click("new").ok());
+  const auto& calls = s->host().marking_tool().calls();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls[0].indices, (std::vector<int32_t>{12, 40}));
+  EXPECT_EQ(calls[0].record.command, 3);
+  EXPECT_EQ(calls[0].record.target, 2);
+  EXPECT_EQ(calls[0].shape, static_cast<shape_class*>(base.polygons[BODY_GROUP].mesh));
+}
+
+TEST_F(FigureCreation, WithoutEdgesNothingIsMarkedAndNothingSaid) {
+  for (const char* edges : {"", "\n"}) {
+    auto s = open_with(tiny_data_folder(fresh_temp_folder("data"), edges));
+    if (std::string(edges) == "\n") std::ofstream(fs::path(file_path) / "data" / "edges.data", std::ios::trunc);
+    ASSERT_TRUE(s->driver().click("new").ok());
+    EXPECT_TRUE(s->host().marking_tool().calls().empty());
+    EXPECT_TRUE(s->host().messages().empty()) << s->host().messages().front();
+    base.relese();
+  }
+}
+
+TEST_F(FigureCreation, NewOpensThePanelAndReadsTheDataOnce) {
+  auto s = open_with(tiny_data_folder(fresh_temp_folder("data"), ""));
+  window_driver& d = s->driver();
+  ASSERT_TRUE(d.click("set").ok());  // reads the base mesh
+  const size_t vertices = base.relation.size();
+  EXPECT_EQ(vertices, 7u);
+  ASSERT_TRUE(d.click("new").ok());
+  ASSERT_TRUE(d.click("new").ok());  // again: nothing is read twice
+  EXPECT_EQ(base.relation.size(), vertices);
+  EXPECT_FALSE(window->targets.first_regist);
+  for (const char* id : {"save", "alu", "make-target", "finish", "pop"}) EXPECT_TRUE(d.state(id).shown) << id;
+  for (const char* id : {"high", "waist"}) EXPECT_TRUE(d.state(id).shown) << id;
+  EXPECT_EQ(d.state("pop").value, -1);
+  EXPECT_TRUE(tavrik_window::figure_exists());
+  // The macro rows are usable now.
+  EXPECT_TRUE(window->gender_slider->is_active());
+}
+
+TEST_F(FigureCreation, DeletingAFigurePartFinishesWithAMessage) {
+  auto s = open_with(tiny_data_folder(fresh_temp_folder("data"), ""));
+  ASSERT_TRUE(s->driver().click("new").ok());
+  kvh::host_scene& scene = *s->host().scene();
+  shape_class* unrelated = scene.create_part();
+  bool done = false;
+  window->shapes_being_deleted(done, &scene, 1, &unrelated, nullptr);
+  EXPECT_TRUE(tavrik_window::figure_exists());
+  EXPECT_TRUE(s->host().log().empty() || s->host().log().back().kind != kvh::log_entry::message_box);
+  shape_class* body = base.polygons[BODY_GROUP].mesh;
+  window->shapes_being_deleted(done, &scene, 1, &body, nullptr);
+  EXPECT_FALSE(tavrik_window::figure_exists());
+  ASSERT_FALSE(s->host().log().empty());
+  EXPECT_EQ(s->host().log().back().kind, kvh::log_entry::message_box);
+  EXPECT_EQ(s->host().log().back().text, "Tavrik parts are deleted. Do finish.");
+  EXPECT_FALSE(s->driver().state("finish").shown);
+  EXPECT_FALSE(s->driver().state("pop").shown);
+  EXPECT_FALSE(s->driver().state("high").shown);  // the figure forgot its host objects and hid its measurements
+}
+
+TEST_F(FigureCreation, SaveWithoutFigureSaysNoHumanData) {
+  auto s = open_with(tiny_data_folder(fresh_temp_folder("data"), ""));
+  window_driver& d = s->driver();
+  ASSERT_TRUE(d.click("new").ok());
+  ASSERT_TRUE(d.click("finish").ok());
+  window->window_interface::show(*window->save_button);  // a button left over from an earlier state
+  ASSERT_TRUE(d.click("save").ok());
+  EXPECT_EQ(s->host().log().back().text, "No human data.");
+}
+
+TEST_F(FigureCreation, ClearThenSetRegistersAgainWithoutReloading) {
+  auto s = open_with(tiny_data_folder(fresh_temp_folder("data"), ""));
+  window_driver& d = s->driver();
+  ASSERT_TRUE(d.click("new").ok());
+  const size_t vertices = base.relation.size();
+  ASSERT_TRUE(d.click("clear").ok());
+  EXPECT_TRUE(window->targets.first_regist);
+  EXPECT_TRUE(tavrik_window::figure_exists());  // clear keeps the figure
+  ASSERT_TRUE(d.click("set").ok());
+  EXPECT_EQ(base.relation.size(), vertices);
+  EXPECT_TRUE(preload_flag);
+  preload_flag = false;
+}
