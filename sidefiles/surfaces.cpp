@@ -153,4 +153,9 @@ void shapes_class::save_surface(const std::string& base_name) {
       s->save((base_name + "_" + g.mesh->get_name() + ".klvsfc").c_str());
     }
   }
+  // The root part's surface goes beside them under the name loading looks for: without it a
+  // figure whose groups lack surface files would come back without its default surface.
+  if (root_part != nullptr)
+    if (surface_interface* s = root_part->get_own_surface())
+      s->save((base_name + "_" + root_part->get_name() + ".klvsfc").c_str());
 }
