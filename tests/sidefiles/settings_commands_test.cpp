@@ -192,3 +192,27 @@ TEST_F(SettingsCommands, SideFilesFollowTheNameWithoutItsLastExtension) {
   s->run("load man.tvk.bak");
   EXPECT_EQ(s->scene().find("head")->rotation(), posed);
 }
+
+TEST_F(SettingsCommands, DefaultRootSurfaceComesBackWithTheSettings) {
+  // Without group surface files the root part gets the default surface; it is saved beside
+  // the settings and found again by a fresh host.
+  small_data::write(data = fresh_folder("bare"), false);
+  float first_setting = 0;
+  int layers = 0;
+  {
+    auto s = open_figure();
+    surface_interface* root = base.root_part->get_own_surface();
+    ASSERT_NE(root, nullptr);
+    first_setting = root->get_setting(0);
+    layers = root->layer_count();
+    s->run("save man.tvk");
+  }
+  EXPECT_EQ(first_setting, 0.05f);
+  ASSERT_TRUE(fs::exists(work / (std::string("man_") + "Tavrik_part.klvsfc")));
+  auto s = open_figure(false);
+  s->run("load man.tvk");
+  surface_interface* root = base.root_part->get_own_surface();
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->get_setting(0), first_setting);
+  EXPECT_EQ(root->layer_count(), layers);
+}
