@@ -79,7 +79,7 @@ void tavrik_window::make_original_target(std::string file) {
     base.write_original_target(scene, stream);
   } catch (...) {
     if (scene != nullptr) scene->Release();
-    stream->Release();  // the unfinished file never replaces the previous one
+    stream->Release();
     throw;
   }
   if (scene != nullptr) scene->Release();
