@@ -168,7 +168,7 @@ void plan_macro(planner& p) {
   };
   const group groups[5] = {{"africa-", {"bantu", "nilotic", "sahelian"}},
                            {"asia-", {"centralasian", "eastasian", "southasian"}},
-                           {"europe-", {"mediterranean", "nordic", "slavic"}},
+                           {"europe-", {"eurasian", "mediterranean", "nordic", "slavic"}},
                            {"america-", {"amazonian", "andean", "arctic"}},
                            {"_", {"oceanian"}}};
   for (const group& gr : groups)
@@ -216,6 +216,7 @@ void plan_macro(planner& p) {
   p.rule("ethnic of the group africa, plain age target", dir + "africa-bantu-male-young.target");
   p.rule("ethnic of the group asia", dir + "asia-southasian-female-child.target");
   p.rule("ethnic of the group europe", dir + "europe-slavic-female-old.target");
+  p.rule("ethnic whose name holds another group's word", dir + "europe-eurasian-male-young.target");
   p.rule("ethnic of the group america", dir + "america-andean-male-old.target");
   p.rule("ethnic in the unnamed group (name starts with no group word)", dir + "_oceanian-female-young.target");
   p.rule("ethnic with plain muscle/weight targets in an age layer", dir + "europe-nordic-male-young-flaccid.target");
