@@ -58,7 +58,7 @@ bool write_pictures(const figure& f, const std::string& png, std::string* error)
         {"dwarf", {{"macrodetails/universal-stature-dwarf.target", 1.0}}}};
     std::vector<render::image> tops, bottoms;
     render::view_options m;
-    m.width = 200;
+    m.width = 270;
     m.height = 480;
     m.centre = {0, 1.0f, 0};
     m.half_height = 1.05f;
