@@ -4,12 +4,15 @@
 #
 # Usage: scripts/cross-build.sh [win64] [win32] [macos-check]     (no target: all three)
 #   win64        tavrik64.dll: build, export table, resources, and under wine64 loading it
-#                and calling its exports, and the Windows file dialog's logic
+#                and calling its exports, the Windows file dialog's logic, and sessions of
+#                the Windows runner compared with the native runner's
 #   win32        tavrik.dll: build, decorated export table, argument and stack bytes, resources
 #   macos-check  compile plugin/dialogs/filepath_dialog_macos.mm against GNUstep (Objective-C++)
 #                and link it into a small program
 # Build folders: build-cross-win64, build-cross-win32, build-cross-gnustep in the source tree,
-# or in TAVRIK_CROSS_BUILD_DIR when set.
+# or in TAVRIK_CROSS_BUILD_DIR when set. The sessions need a native build with the runner and
+# the sample data: TAVRIK_NATIVE_BUILD names one to reuse (e.g. "build" of scripts/test.sh),
+# else build-cross-native is made (its runner, module and sample data only).
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
 out=${TAVRIK_CROSS_BUILD_DIR:-$src}
@@ -18,12 +21,26 @@ jobs=${TAVRIK_JOBS:-2}
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=(win64 win32 macos-check)
 
+native_runner() {
+  local dir=${TAVRIK_NATIVE_BUILD:-$out/build-cross-native}
+  case "$dir" in /*) ;; *) dir=$src/$dir ;; esac
+  [ -f "$dir/CMakeCache.txt" ] ||
+    cmake -S "$src" -B "$dir" -G Ninja -DTAVRIK_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >&2
+  cmake --build "$dir" -j"$jobs" --target tavrik kelvo-host tavrik-sample >&2
+  echo "$dir"
+}
+
 windows() {
   local arch=$1 dir=$out/build-cross-$2
   local start=$SECONDS
+  local extra=() native
+  if [ "$2" = win64 ]; then
+    native=$(native_runner)
+    extra=(-DTAVRIK_CROSS_HOST=ON -DTAVRIK_NATIVE_BUILD_DIR="$native")
+  fi
   cmake -S "$src" -B "$dir" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchain-mingw-$arch.cmake" \
-    -DTAVRIK_MODULE_ONLY=ON -DTAVRIK_WERROR=ON -DCMAKE_BUILD_TYPE=Release
+    -DTAVRIK_MODULE_ONLY=ON -DTAVRIK_WERROR=ON -DCMAKE_BUILD_TYPE=Release "${extra[@]}"
   cmake --build "$dir" -j"$jobs"
   ctest --test-dir "$dir" --output-on-failure
   echo "cross-build $2: built and checked in $((SECONDS - start)) s"

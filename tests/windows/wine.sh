@@ -14,7 +14,8 @@ export WINEPREFIX="$prefix" WINEDEBUG="${WINEDEBUG:--all}" WINEDLLOVERRIDES="msc
 mkdir -p "$prefix"
 case "$action" in
   start)
-    "$wineserver" -p </dev/null >/dev/null 2>&1
+    # Fails harmlessly when a server of this prefix already runs.
+    "$wineserver" -p </dev/null >/dev/null 2>&1 || true
     "$wine64" wineboot </dev/null >/dev/null 2>&1
     ;;
   stop)
