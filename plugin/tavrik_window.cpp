@@ -28,7 +28,13 @@ tavrik_window::~tavrik_window() {
   // The figure outlives the window: it must not keep the measurement fields this window owns.
   for (auto& field : base.size_views)
     if (field != nullptr && &field->window == this) field = nullptr;
-  // The registry and the pool go with their fields.
+  // The macro rows, their end labels and the tab control are the window's too; nothing else
+  // frees them, so they go with it. The registry and the pool go with their fields.
+  for (int i = 0; i < 5; ++i)
+    if (parameter_slider* row = parameter_row(i)) row->delete_self();
+  for (static_text_class* label : {male_label, old_label, muscle_label, heavy_label, high_label})
+    if (label != nullptr) label->delete_self();
+  if (menu != nullptr) menu->delete_self();
 }
 
 kv::uuid_class tavrik_window::get_uuid() { return tavrik_uuid; }
