@@ -44,6 +44,13 @@ kv::uuid_class plugin_interface::uuid() {
   return get_uuid();
 }
 
-const char* kelvo_interface::gettext(const char* id) { return get_window_service()->gettext(id); }
+// A host without a window service has no string tables: the id is its own text.
+const char* kelvo_interface::gettext(const char* id) {
+  window_service_interface* service = get_window_service();
+  return service != nullptr ? service->gettext(id) : id;
+}
 
-bool kelvo_interface::is_key_down(int key) { return get_window_service()->is_key_down(key); }
+bool kelvo_interface::is_key_down(int key) {
+  window_service_interface* service = get_window_service();
+  return service != nullptr && service->is_key_down(key);
+}

@@ -1,0 +1,136 @@
+// UV files applied to a host mesh: the header and number rules, the face lines, and every
+// message of the failure table.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "figure/shapes_class.h"
+#include "host/app/headless_host.h"
+#include "host/scene/scene.h"
+#include "plugin/kelvo/scene_objects.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class UvImport : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder = fs::temp_directory_path() / "tavrik-tests-uv";
+    fs::create_directories(folder);
+    scene = host.scene();
+    // A mesh of one quadrilateral and one triangle.
+    scene->begin_creation();
+    mesh = scene->create_polygon_mesh("m");
+    for (int i = 0; i < 5; ++i) scene->append_vertex(vec3(static_cast<float>(i), 0, 0));
+    scene->append_quadrilateral(0, 1, 2, 3);
+    scene->append_triangle(2, 3, 4);
+    scene->end_mesh();
+    scene->end_creation();
+    mesh->finish();
+  }
+  // Writes the lines as a UV file and applies it to the mesh.
+  void apply(const std::vector<std::string>& lines) {
+    const fs::path p = folder / "m.suv";
+    std::ofstream out(p, std::ios::trunc);
+    for (const auto& l : lines) out << l << "\n";
+    out.close();
+    base.load_uv(scene, *mesh, p.string());
+  }
+  std::vector<vec2> uv_of(int face) { return scene->find("m")->faces()[face].uv(); }
+  std::string last_box() {
+    for (auto it = host.log().rbegin(); it != host.log().rend(); ++it)
+      if (it->kind == kvh::log_entry::message_box) return it->text;
+    return "";
+  }
+
+  kvh::headless_host host{kvh::host_options{fs::temp_directory_path() / "tavrik-tests-uv-prefs"}};
+  kvh::host_scene* scene = nullptr;
+  polygon_mesh_class* mesh = nullptr;
+  fs::path folder;
+};
+
+const std::vector<std::string> good_pairs = {"<uvfile>", "v 5", "0 0", "1 0", "1 1", "0 1", "0.25, 0.75 9"};
+
+}  // namespace
+
+TEST_F(UvImport, AppliesTheCornersOfEachFace) {
+  std::vector<std::string> l = good_pairs;
+  for (const char* s : {"f 2", "4 0 1 2 3", "3 4 2 1"}) l.push_back(s);
+  apply(l);
+  EXPECT_EQ(uv_of(0), (std::vector<vec2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+  EXPECT_EQ(uv_of(1), (std::vector<vec2>{{0.25f, 0.75f}, {1, 1}, {1, 0}}));
+  EXPECT_EQ(last_box(), "");
+}
+
+TEST_F(UvImport, EmptyFaceLineLeavesThatFaceAndShiftsNothing) {
+  std::vector<std::string> l = good_pairs;
+  for (const char* s : {"f 2", "", "3 0 1 2"}) l.push_back(s);
+  apply(l);
+  EXPECT_TRUE(uv_of(0).empty());
+  EXPECT_EQ(uv_of(1), (std::vector<vec2>{{0, 0}, {1, 0}, {1, 1}}));
+}
+
+TEST_F(UvImport, HeaderRules) {
+  struct case_t {
+    const char* header;
+    bool valid;
+  };
+  for (const case_t& c : {case_t{"v 5", true}, case_t{"v5", true}, case_t{"   v 5", true}, case_t{"v 5 ", false},
+                          case_t{"v 5x", false}, case_t{"v", false}, case_t{"v 0", false}, case_t{"x 5", false}}) {
+    std::vector<std::string> l = good_pairs;
+    l[1] = c.header;
+    l.push_back("f 2");
+    l.push_back("4 0 1 2 3");
+    host.answer_message_box(true);  // in case the mismatch question comes
+    apply(l);
+    EXPECT_EQ(last_box() == "UV file load error!", !c.valid) << c.header;
+    host.log();
+  }
+}
+
+TEST_F(UvImport, FailureTable) {
+  struct case_t {
+    std::vector<std::string> lines;
+    std::string message;
+  };
+  const std::vector<case_t> cases = {
+      {{"<uv file>", "v 1", "0 0"}, "Not UV file!"},
+      {{"<uvfile>", "v 3", "0 0", "1 1"}, "UV file load error!"},
+      {{"<uvfile>", "v 2", "0 0", "1"}, "UV file load error!"},
+      {{"<uvfile>", "v 2", "0 0", "1 x"}, "UV file load error!"},
+      {{"<uvfile>", "v 2", "0 0", "1 1", "f 2", "3 0 1 1"}, "Faces vertices number unmatch at face[0]."},
+      {{"<uvfile>", "v 2", "0 0", "1 1", "f 2", "4 0 1 1 0", "3 0 1 5"}, "file data error"},
+      {{"<uvfile>", "v 2", "0 0", "1 1", "f 2", "4 0 1 1"}, "file data error"},
+      {{"<uvfile>", "v 2", "0 0", "1 1", "f 2", "4 0 1 1 x"}, "file data error"},
+  };
+  for (const case_t& c : cases) {
+    apply(c.lines);
+    EXPECT_EQ(last_box(), c.message) << c.lines.back();
+  }
+  // A bad line stops the import but keeps the faces done before it.
+  EXPECT_EQ(uv_of(0).size(), 4u);
+}
+
+TEST_F(UvImport, FaceCountMismatchAsksFirst) {
+  std::vector<std::string> l = good_pairs;
+  for (const char* s : {"f 3", "4 0 1 2 3", "3 0 1 2", "3 0 1 2"}) l.push_back(s);
+  host.answer_message_box(false);
+  apply(l);
+  EXPECT_EQ(last_box(), "Faces number mismatch. Do load?");
+  EXPECT_TRUE(uv_of(0).empty());
+  host.answer_message_box(true);
+  apply(l);  // confirmed: stops after the mesh's last face
+  EXPECT_EQ(uv_of(1).size(), 3u);
+  EXPECT_EQ(host.pending_answers(), 0u);
+}
+
+TEST_F(UvImport, MissingFileOrFaceHeaderSaysNothing) {
+  base.load_uv(scene, *mesh, (folder / "none.suv").string());
+  std::vector<std::string> l = good_pairs;
+  l.push_back("faces 2");
+  apply(l);
+  EXPECT_EQ(last_box(), "");
+  EXPECT_TRUE(uv_of(0).empty());
+}
