@@ -147,7 +147,10 @@ std::string cmd_drag(session_runner& r, const args_t& a) {
   const kv::point_class press(knob + grab, s.rect.height() / 2);
   const int end_x = static_cast<int>(std::lround((target - s.minimum) * ppu)) + grab;
   if (action_result res = d.press(*row.slider_window, press); !res.ok()) return res.error;
-  if (!d.mouse_held()) return "the press did not grab the knob";
+  if (!r.session.windows().has_trackers()) {
+    d.release();
+    return "the press did not grab the knob (is the row active?)";
+  }
   const int steps = 4;
   for (int i = 1; i <= steps; ++i) {
     const int x = press.x + (end_x - press.x) * i / steps;

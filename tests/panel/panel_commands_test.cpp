@@ -1,0 +1,158 @@
+// The morph panel on the sample data, worked like a user: tabs and popup items rebuild the
+// rows, copies between sides, symmetry, the reset button, and the morph frame's guards.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "app/session_runner.h"
+#include "figure/shapes_class.h"
+#include "host/session/host_session.h"
+#include "panel/slider_rows.h"
+#include "plugin/globals.h"
+#include "plugin/tavrik_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class PanelOnSampleData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const fs::path prefs = fs::temp_directory_path() / "tavrik-tests" / "panel-prefs";
+    fs::remove_all(prefs);
+    session_options o;
+    o.bundle_folder = TAVRIK_BUNDLE_DIR;
+    o.host.preference_folder = prefs;
+    session = std::make_unique<host_session>(o);
+    std::string error;
+    ASSERT_TRUE(session->load(error)) << error;
+    window = new tavrik_window(session->host());
+    session->adopt_window(window, window->AddRef());
+    runner = std::make_unique<session_runner>(*session, runner_options{TAVRIK_SAMPLE_DIR, fs::temp_directory_path().string()}, out);
+    run("show");
+    run("folder");
+  }
+  void TearDown() override {
+    runner.reset();
+    session.reset();
+    base.relese();
+    side_sync = false;
+  }
+  void run(const std::string& line) { EXPECT_EQ(runner->execute(line), "") << line; }
+  std::string attempt(const std::string& line) { return runner->execute(line); }
+  tavrik_window::slider& row(size_t k) { return *window->sliders.rows.at(k); }
+  size_t shown_rows() {
+    size_t n = 0;
+    for (auto* r : window->sliders.rows) n += r->is_shown() ? 1 : 0;
+    return n;
+  }
+  window_driver& driver() { return session->driver(); }
+
+  std::ostringstream out;
+  std::unique_ptr<host_session> session;
+  std::unique_ptr<session_runner> runner;
+  tavrik_window* window = nullptr;
+};
+
+}  // namespace
+
+TEST_F(PanelOnSampleData, SlidersBeforeAFigureDoNothing) {
+  EXPECT_NE(attempt("drag gender 0.8"), "");  // the macro rows are inactive
+  EXPECT_FALSE(tavrik_window::figure_exists());
+  const int changes = session->host().scene()->changes().begun;
+  window->parameter_clicked(0, 0.8f);  // an event that reaches the window anyway
+  EXPECT_EQ(session->host().scene()->changes().begun, changes);
+}
+
+TEST_F(PanelOnSampleData, TabsAndPopupRebuildTheRows) {
+  run("click new");
+  run("tab Base");
+  run("popup ear");
+  const size_t ear_rows = shown_rows();
+  EXPECT_GE(ear_rows, 18u);
+  EXPECT_TRUE(driver().state("reset").shown);
+  EXPECT_TRUE(driver().state("sym_mode").shown);
+  EXPECT_TRUE(driver().state("l-r").shown);
+  // Rows are created 16 pixels apart and reused by a shorter item; the rest stay hidden.
+  const size_t created = window->sliders.rows.size();
+  EXPECT_EQ(row(1).get_position().y - row(0).get_position().y, 16);
+  run("popup Tool");
+  EXPECT_EQ(window->sliders.rows.size(), created);
+  EXPECT_LT(shown_rows(), ear_rows);
+  EXPECT_FALSE(row(shown_rows()).is_shown());
+  // A tab change empties the panel and the popup shows no choice.
+  run("tab Head");
+  EXPECT_EQ(shown_rows(), 0u);
+  EXPECT_EQ(driver().state("pop").value, -1);
+  EXPECT_FALSE(driver().state("reset").shown);
+  // On the Ethnic tab the symmetry box and copy buttons stay hidden.
+  run("tab Ethnic");
+  run("popup europe");
+  EXPECT_GT(shown_rows(), 0u);
+  EXPECT_FALSE(driver().state("sym_mode").shown);
+  EXPECT_FALSE(driver().state("l-r").shown);
+  EXPECT_TRUE(driver().state("reset").shown);
+}
+
+TEST_F(PanelOnSampleData, CopiesBetweenSidesAndReset) {
+  run("click new");
+  run("tab Base");
+  run("popup ear");
+  // Rows 0, 1, 2 are the no-side, right and left row of the first move.
+  EXPECT_EQ(row(1).index % 3, 1);
+  run("type row:2 0.6");
+  run("type row:4 -0.3");
+  run("click l-r");
+  EXPECT_FLOAT_EQ(row(1).get_value(), 0.6f);
+  EXPECT_FLOAT_EQ(row(4).get_value(), 0.0f);  // the left row of that move was 0: copied too
+  run("type row:7 0.4");
+  run("click r-l");
+  EXPECT_FLOAT_EQ(row(8).get_value(), 0.4f);
+  EXPECT_FLOAT_EQ(row(2).get_value(), 0.6f);
+  // The reset button brings every shown row back to its default and morphs it.
+  const vec3 before = base.polygons[BODY_GROUP].get_position(5000);
+  run("click reset");
+  for (size_t k = 0; k < shown_rows(); ++k) EXPECT_FLOAT_EQ(row(k).get_value(), row(k).get_range().y) << k;
+  run("click alu");
+  EXPECT_EQ(base.polygons[BODY_GROUP].get_position(5000), before);
+}
+
+TEST_F(PanelOnSampleData, SymmetryMirrorsAndHidesTheCopyButtons) {
+  run("click new");
+  run("tab Base");
+  run("popup ear");
+  run("toggle sym_mode");
+  EXPECT_TRUE(side_sync);
+  EXPECT_FALSE(driver().state("l-r").shown);
+  EXPECT_FALSE(driver().state("r-l").shown);
+  run("drag row:1 0.7");
+  EXPECT_FLOAT_EQ(row(2).get_value(), row(1).get_value());  // the other side follows, no event of its own
+  run("toggle sym_mode");
+  EXPECT_TRUE(driver().state("l-r").shown);
+}
+
+TEST_F(PanelOnSampleData, PendingStateHoldsDragStepsUntilTheRelease) {
+  run("click new");
+  kvh::host_scene& scene = *session->host().scene();
+  const float before = base.polygons[BODY_GROUP].get_position(3500).y;
+  const int frames = scene.changes().begun;
+  scene.set_pending(true);
+  run("drag height 0.8");
+  // Only the release morphed: one frame for it, after clearing the pending state.
+  EXPECT_EQ(scene.changes().begun, frames + 1);
+  EXPECT_FALSE(scene.is_pending());
+  EXPECT_NE(base.polygons[BODY_GROUP].get_position(3500).y, before);
+  EXPECT_TRUE(scene.changes().balanced());
+}
+
+TEST_F(PanelOnSampleData, BusyWindowDropsEvents) {
+  run("click new");
+  kvh::host_scene& scene = *session->host().scene();
+  const int frames = scene.changes().begun;
+  window->busy = true;
+  window->clicked(0, 0.5f);
+  window->parameter_dragged(1, 0.9f);
+  EXPECT_EQ(scene.changes().begun, frames);
+  window->busy = false;
+}
