@@ -207,3 +207,26 @@ TEST_F(Registry, SlidersOfOneRegionAreSafeForAnyNumber) {
       }
   EXPECT_EQ(others(), 0.0f);
 }
+
+TEST_F(Registry, AMissingTargetsFolderIsAFailureWithAMessage) {
+  const std::string missing = (tree.folder / "nowhere").string();
+  targets_path = missing;
+  EXPECT_TRUE(root.regist());
+  EXPECT_EQ(host.count("Can't list target folder[" + missing + "]."), 1);
+  EXPECT_FALSE(root.first_regist);  // the scan ran; the categories are empty and reset
+  EXPECT_STREQ(root.categories[1]->get_menu(host), "Tool|head|ear|eye|nose|mouth|jaw|neck|upperarm|lowerarm|hand|torso|hip|pelvis|upperleg|lowerleg|foot");
+}
+
+TEST_F(Registry, ParameterAndTabNumbersOutsideTheirListsChangeNothing) {
+  scan({"macrodetails/universal-female-young.target", "macrodetails/universal-male-young.target"});
+  const auto before = parameters;
+  root.morph_by_parameters(5, 0.9f);
+  root.morph_by_parameters(-1, 0.9f);
+  EXPECT_EQ(parameters, before);
+  EXPECT_EQ(others(), 0.0f);
+  root.current = 9;
+  root.morph(0, 0.5f);
+  root.select(-1, 0);
+  EXPECT_EQ(root.current, 9);
+  EXPECT_EQ(others(), 0.0f);
+}
