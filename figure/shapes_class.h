@@ -78,6 +78,7 @@ class shapes_class {
   bool load_root_surface(const std::filesystem::path& file);
   void save_surface(const std::string& base_name);
   void load_uv(scene_interface* scene, polygon_mesh_class& mesh, const std::string& file);
+  void load_uv(scene_interface* scene, polygon_mesh_class& mesh, text_stream_interface* stream);
   bool load_uvvs(text_stream_interface* stream);
   int load_vhead(text_stream_interface* stream);
   int load_fhead(text_stream_interface* stream);

@@ -134,6 +134,11 @@ void shapes_class::set_uvs(text_stream_interface* stream, polygon_mesh_class& me
 void shapes_class::load_uv(scene_interface* scene, polygon_mesh_class& mesh, const std::string& file) {
   text_stream_interface* stream = scene->open_text_stream(file.c_str(), true);
   if (stream == nullptr) return;
+  load_uv(scene, mesh, stream);
+  stream->Release();
+}
+
+void shapes_class::load_uv(scene_interface* scene, polygon_mesh_class& mesh, text_stream_interface* stream) {
   uvs.clear();
   stream->rewind();
   std::string first;
@@ -144,5 +149,4 @@ void shapes_class::load_uv(scene_interface* scene, polygon_mesh_class& mesh, con
   } else {
     set_uvs(stream, mesh, scene);
   }
-  stream->Release();
 }

@@ -1,0 +1,47 @@
+// Fuzz target of the UV file reader: any bytes read as a UV file and applied to a small
+// host mesh (one quadrilateral, one triangle) must never crash or give a face more corner
+// coordinates than it has corners.
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "figure/shapes_class.h"
+#include "host/app/headless_host.h"
+#include "host/scene/scene.h"
+#include "plugin/kelvo/scene_objects.h"
+#include "support/fake_host.h"
+
+namespace {
+
+struct uv_fixture {
+  uv_fixture() : host(kvh::host_options{std::filesystem::temp_directory_path() / "tavrik-fuzz-uv-prefs"}) {
+    kvh::host_scene* scene = host.scene();
+    scene->begin_creation();
+    mesh = scene->create_polygon_mesh("m");
+    for (int i = 0; i < 5; ++i) scene->append_vertex(vec3(static_cast<float>(i), 0, 0));
+    scene->append_quadrilateral(0, 1, 2, 3);
+    scene->append_triangle(2, 3, 4);
+    scene->end_mesh();
+    scene->end_creation();
+    mesh->finish();
+  }
+  kvh::headless_host host;
+  polygon_mesh_class* mesh = nullptr;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static uv_fixture* fixture = new uv_fixture();
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  // Questions are answered both ways, by the input's length.
+  fixture->host.answer_message_box(size % 2 == 0);
+  targets_test::memory_stream* stream = targets_test::memory_stream::reading(text);
+  base.load_uv(fixture->host.scene(), *fixture->mesh, stream);
+  stream->Release();
+  kvh::scene_shape* shape = fixture->host.scene()->find("m");
+  for (auto& face : shape->faces())
+    if (face.uv().size() > face.corners().size()) std::abort();
+  return 0;
+}
