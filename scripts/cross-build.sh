@@ -2,14 +2,17 @@
 # Builds the Windows deliverables with Debian's MinGW-w64 cross compilers and checks them,
 # and checks the macOS file dialog source against GNUstep's headers.
 #
-# Usage: scripts/cross-build.sh [win64] [win32] [macos-check]     (no target: all three)
+# Usage: scripts/cross-build.sh [win64] [win32] [win64-sessions] [macos-check]  (none: all)
 #   win64        tavrik64.dll: build, export table, resources, and under wine64 loading it
-#                and calling its exports, the Windows file dialog's logic, and sessions of
-#                the Windows runner compared with the native runner's
+#                and calling its exports, and the Windows file dialog's logic
 #   win32        tavrik.dll: build, decorated export table, argument and stack bytes, resources
+#   win64-sessions  the 64-bit module with the host's file dialog (so scripted sessions can
+#                answer them), the headless host and the runner; sessions under wine64
+#                compared with the same sessions of the native runner
 #   macos-check  compile plugin/dialogs/filepath_dialog_macos.mm against GNUstep (Objective-C++)
 #                and link it into a small program
-# Build folders: build-cross-win64, build-cross-win32, build-cross-gnustep in the source tree,
+# Build folders: build-cross-win64, build-cross-win32, build-cross-win64-sessions,
+# build-cross-gnustep in the source tree,
 # or in TAVRIK_CROSS_BUILD_DIR when set. The sessions need a native build with the runner and
 # the sample data: TAVRIK_NATIVE_BUILD names one to reuse (e.g. "build" of scripts/test.sh),
 # else build-cross-native is made (its runner, module and sample data only).
@@ -19,7 +22,7 @@ out=${TAVRIK_CROSS_BUILD_DIR:-$src}
 jobs=${TAVRIK_JOBS:-2}
 
 targets=("$@")
-[ ${#targets[@]} -eq 0 ] && targets=(win64 win32 macos-check)
+[ ${#targets[@]} -eq 0 ] && targets=(win64 win32 win64-sessions macos-check)
 
 native_runner() {
   local dir=${TAVRIK_NATIVE_BUILD:-$out/build-cross-native}
@@ -34,9 +37,9 @@ windows() {
   local arch=$1 dir=$out/build-cross-$2
   local start=$SECONDS
   local extra=() native
-  if [ "$2" = win64 ]; then
+  if [ "$2" = win64-sessions ]; then
     native=$(native_runner)
-    extra=(-DTAVRIK_CROSS_HOST=ON -DTAVRIK_NATIVE_BUILD_DIR="$native")
+    extra=(-DTAVRIK_CROSS_HOST=ON -DTAVRIK_FILE_DIALOG=host -DTAVRIK_NATIVE_BUILD_DIR="$native")
   fi
   cmake -S "$src" -B "$dir" -G Ninja \
     -DCMAKE_TOOLCHAIN_FILE="$src/cmake/toolchain-mingw-$arch.cmake" \
@@ -72,7 +75,8 @@ for t in "${targets[@]}"; do
   case "$t" in
     win64) windows x86_64 win64 ;;
     win32) windows i686 win32 ;;
+    win64-sessions) windows x86_64 win64-sessions ;;
     macos-check) macos_check ;;
-    *) echo "cross-build.sh: unknown target '$t' (win64, win32, macos-check)" >&2; exit 2 ;;
+    *) echo "cross-build.sh: unknown target '$t' (win64, win32, win64-sessions, macos-check)" >&2; exit 2 ;;
   esac
 done

@@ -1,7 +1,7 @@
 #!/bin/sh
 # Runs one session with the native runner and with the Windows runner under wine, on the same
-# data folder, and compares what they print (line ends and path separators aside) and the
-# vertices of every OBJ file they export (as sets: the order of meshes may differ).
+# data folder, and compares what they print (line ends and path spellings aside) and every
+# file they write (exports, pictures, settings, surfaces, poses, targets, preferences).
 # Usage: session_compare.sh <work folder> <script> <data folder>
 #          <native kelvo-host> <native bundle> <wine.sh> <wine64> <prefix> <kelvo-host.exe> <windows bundle>
 set -eu
@@ -27,22 +27,31 @@ if ! diff -u "$work/native/printed.txt" "$work/windows/printed.txt"; then
   echo "FAIL: the two runners printed differently"
   status=1
 fi
-for obj in "$work"/native/out/*.obj; do
-  [ -e "$obj" ] || continue
-  name=$(basename "$obj")
-  if [ ! -f "$work/windows/out/$name" ]; then
-    echo "FAIL: no $name from the Windows runner"
+# Every file the native session wrote, the Windows session must have written with the same
+# bytes, except that paths of this machine's files read Z:\... there.
+normalize() { LC_ALL=C sed -e 's|Z:\\|/|g' -e 's|\\|/|g' "$1"; }
+files=0
+for file in $(cd "$work/native" && find . -type f ! -name 'printed.*' | sort); do
+  files=$((files + 1))
+  if [ ! -f "$work/windows/$file" ]; then
+    echo "FAIL: the Windows session wrote no $file"
     status=1
-    continue
-  fi
-  grep '^v ' "$obj" | sort > "$work/native.v"
-  tr -d '\r' < "$work/windows/out/$name" | grep '^v ' | sort > "$work/windows.v"
-  if cmp -s "$work/native.v" "$work/windows.v"; then
-    echo "PASS: $name has the same $(wc -l < "$work/native.v") vertices"
+  elif cmp -s "$work/native/$file" "$work/windows/$file"; then
+    echo "PASS: $file is the same"
+  elif normalize "$work/windows/$file" | cmp -s - "$work/native/$file"; then
+    echo "PASS: $file is the same but for the spelling of paths"
   else
-    echo "FAIL: the vertices of $name differ"
+    echo "FAIL: $file differs"
+    normalize "$work/windows/$file" | diff "$work/native/$file" - | head -10
     status=1
   fi
 done
+extra=$(cd "$work/windows" && find . -type f ! -name 'printed.*' | sort |
+        while read -r f; do [ -f "$work/native/$f" ] || echo "$f"; done)
+if [ -n "$extra" ]; then
+  echo "FAIL: only the Windows session wrote: $extra"
+  status=1
+fi
+echo "$files files compared"
 [ $status -eq 0 ] && echo "PASS: same session output on Linux and under wine"
 exit $status
