@@ -1,5 +1,6 @@
 // Texture coordinates from a UV file: "<uvfile>", a vertex header with N pairs, a face
 // header, then one line per face listing the pair index of each corner.
+#include <algorithm>
 #include <boost/tokenizer.hpp>
 #include <string>
 #include <vector>
@@ -82,7 +83,9 @@ bool shapes_class::get_vec2(vec2& out, text_stream_interface* stream) {
 bool shapes_class::load_uvvs(text_stream_interface* stream) {
   const int n = load_vhead(stream);
   if (n < 1) return false;
-  uvs.reserve(static_cast<size_t>(n));
+  // The header's count is only a claim: room grows with the pairs actually read, so a
+  // header promising a billion pairs cannot exhaust memory.
+  uvs.reserve(std::min<size_t>(static_cast<size_t>(n), 1u << 16));
   for (int i = 0; i < n; ++i) {
     vec2 uv;
     if (!get_vec2(uv, stream)) return false;
