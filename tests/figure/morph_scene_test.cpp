@@ -10,6 +10,7 @@
 #include "memory_stream.h"
 #include "plugin/globals.h"
 #include "plugin/kelvo/scene_objects.h"
+#include "tests/common/test_folder.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ class MorphOnScene : public ::testing::Test {
   vec3 body_vertex(int i) { return base.polygons[BODY_GROUP].mesh->vertex(i)->get_position(); }
   vec3 centre(int joint) { return base.joints[joint].part->get_ball_joint()->get_centre(); }
 
-  kvh::headless_host host{kvh::host_options{std::filesystem::temp_directory_path() / "tavrik-tests-morph-prefs"}};
+  kvh::headless_host host{kvh::host_options{fresh_test_folder("prefs")}};
   kvh::host_scene* scene = nullptr;
 };
 

@@ -11,6 +11,7 @@
 #include "memory_stream.h"
 #include "plugin/globals.h"
 #include "plugin/kelvo/scene_objects.h"
+#include "tests/common/test_folder.h"
 
 namespace {
 
@@ -64,7 +65,7 @@ class Construction : public ::testing::Test {
     return s;
   }
 
-  kvh::headless_host host{kvh::host_options{std::filesystem::temp_directory_path() / "tavrik-tests-build-prefs"}};
+  kvh::headless_host host{kvh::host_options{fresh_test_folder("prefs")}};
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "panel/slider_rows.h"
 #include "plugin/globals.h"
 #include "plugin/tavrik_window.h"
+#include "tests/common/test_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -19,8 +20,7 @@ namespace {
 class PanelOnSampleData : public ::testing::Test {
  protected:
   void SetUp() override {
-    const fs::path prefs = fs::temp_directory_path() / "tavrik-tests" / "panel-prefs";
-    fs::remove_all(prefs);
+    const fs::path prefs = fresh_test_folder("prefs");
     session_options o;
     o.bundle_folder = TAVRIK_BUNDLE_DIR;
     o.host.preference_folder = prefs;

@@ -7,6 +7,7 @@
 #include "host/window/headless_window_service.h"
 #include "host/window/window_driver.h"
 #include "panel/draggable_slider_with_stepper.h"
+#include "tests/common/test_folder.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class Panel : public ::testing::Test {
  protected:
   Panel()
       : service(std::string(TAVRIK_BUNDLE_DIR) + "/Resources", "en"),
-        host(kvh::host_options{std::filesystem::temp_directory_path() / "tavrik-tests-panel-prefs"}),
+        host(kvh::host_options{fresh_test_folder("prefs")}),
         driver(service) {
     host.set_window_service(&service);
     window = new test_window(host);

@@ -26,7 +26,7 @@ fs::path tiny_data_folder(const fs::path& root, const std::string& edges) {
 class FigureCreation : public ::testing::Test {
  protected:
   std::unique_ptr<host_session> open_with(const fs::path& folder) {
-    auto s = make_session(fresh_temp_folder("prefs"));
+    auto s = make_session(fresh_test_folder("prefs"));
     auto* w = new tavrik_window(s->host());
     s->adopt_window(w, w->AddRef());
     window = w;
@@ -42,7 +42,7 @@ class FigureCreation : public ::testing::Test {
 }  // namespace
 
 TEST_F(FigureCreation, EdgesFileMarksTheWholeIntegersOfTheBody) {
-  auto s = open_with(tiny_data_folder(fresh_temp_folder("data"), "12\n\nx3\n40\n"));
+  auto s = open_with(tiny_data_folder(fresh_test_folder("data"), "12\n\nx3\n40\n"));
   ASSERT_TRUE(s->driver().click("new").ok());
   const auto& calls = s->host().marking_tool().calls();
   ASSERT_EQ(calls.size(), 1u);
@@ -54,7 +54,7 @@ TEST_F(FigureCreation, EdgesFileMarksTheWholeIntegersOfTheBody) {
 
 TEST_F(FigureCreation, WithoutEdgesNothingIsMarkedAndNothingSaid) {
   for (const char* edges : {"", "\n"}) {
-    auto s = open_with(tiny_data_folder(fresh_temp_folder("data"), edges));
+    auto s = open_with(tiny_data_folder(fresh_test_folder("data"), edges));
     if (std::string(edges) == "\n") std::ofstream(fs::path(file_path) / "data" / "edges.data", std::ios::trunc);
     ASSERT_TRUE(s->driver().click("new").ok());
     EXPECT_TRUE(s->host().marking_tool().calls().empty());
@@ -64,7 +64,7 @@ TEST_F(FigureCreation, WithoutEdgesNothingIsMarkedAndNothingSaid) {
 }
 
 TEST_F(FigureCreation, NewOpensThePanelAndReadsTheDataOnce) {
-  auto s = open_with(tiny_data_folder(fresh_temp_folder("data"), ""));
+  auto s = open_with(tiny_data_folder(fresh_test_folder("data"), ""));
   window_driver& d = s->driver();
   ASSERT_TRUE(d.click("set").ok());  // reads the base mesh
   const size_t vertices = base.relation.size();
@@ -82,7 +82,7 @@ TEST_F(FigureCreation, NewOpensThePanelAndReadsTheDataOnce) {
 }
 
 TEST_F(FigureCreation, DeletingAFigurePartFinishesWithAMessage) {
-  auto s = open_with(tiny_data_folder(fresh_temp_folder("data"), ""));
+  auto s = open_with(tiny_data_folder(fresh_test_folder("data"), ""));
   ASSERT_TRUE(s->driver().click("new").ok());
   kvh::host_scene& scene = *s->host().scene();
   shape_class* unrelated = scene.create_part();
@@ -102,7 +102,7 @@ TEST_F(FigureCreation, DeletingAFigurePartFinishesWithAMessage) {
 }
 
 TEST_F(FigureCreation, SaveWithoutFigureSaysNoHumanData) {
-  auto s = open_with(tiny_data_folder(fresh_temp_folder("data"), ""));
+  auto s = open_with(tiny_data_folder(fresh_test_folder("data"), ""));
   window_driver& d = s->driver();
   ASSERT_TRUE(d.click("new").ok());
   ASSERT_TRUE(d.click("finish").ok());
@@ -112,7 +112,7 @@ TEST_F(FigureCreation, SaveWithoutFigureSaysNoHumanData) {
 }
 
 TEST_F(FigureCreation, ClearThenSetRegistersAgainWithoutReloading) {
-  auto s = open_with(tiny_data_folder(fresh_temp_folder("data"), ""));
+  auto s = open_with(tiny_data_folder(fresh_test_folder("data"), ""));
   window_driver& d = s->driver();
   ASSERT_TRUE(d.click("new").ok());
   const size_t vertices = base.relation.size();

@@ -32,7 +32,7 @@ std::string read_bytes(const fs::path& p) {
 
 class MainWindow : public ::testing::Test {
  protected:
-  void SetUp() override { prefs = fresh_temp_folder("prefs"); }
+  void SetUp() override { prefs = fresh_test_folder("prefs"); }
   std::unique_ptr<host_session> open(kv::point_class start = kv::point_class(40, 40)) {
     // The window is built in this process, so the test sees the same globals it sets.
     auto s = make_session(prefs, "en", start);
@@ -70,7 +70,7 @@ TEST_F(MainWindow, WithoutAStoredFolderOnlyGetPathWorks) {
 }
 
 TEST_F(MainWindow, ChosenFolderIsStoredAndRestored) {
-  const fs::path folder = minimal_data_folder(fresh_temp_folder("data"));
+  const fs::path folder = minimal_data_folder(fresh_test_folder("data"));
   {
     auto s = open();
     choose(*s, folder);
@@ -88,10 +88,10 @@ TEST_F(MainWindow, ChosenFolderIsStoredAndRestored) {
 }
 
 TEST_F(MainWindow, FolderWithoutBaseMeshForgetsTheStoredOne) {
-  const fs::path good = minimal_data_folder(fresh_temp_folder("good"));
+  const fs::path good = minimal_data_folder(fresh_test_folder("good"));
   auto s = open();
   choose(*s, good);
-  choose(*s, fresh_temp_folder("empty"));
+  choose(*s, fresh_test_folder("empty"));
   EXPECT_FALSE(path_valid);
   EXPECT_EQ(file_path, "");
   EXPECT_FALSE(fs::exists(s->host().preferences().record_path(tavrik_uuid)));
@@ -100,7 +100,7 @@ TEST_F(MainWindow, FolderWithoutBaseMeshForgetsTheStoredOne) {
 }
 
 TEST_F(MainWindow, CancelledDialogChangesNothing) {
-  const fs::path good = minimal_data_folder(fresh_temp_folder("good"));
+  const fs::path good = minimal_data_folder(fresh_test_folder("good"));
   auto s = open();
   choose(*s, good);
   s->host().cancel_dialog();
@@ -113,7 +113,7 @@ TEST_F(MainWindow, CancelledDialogChangesNothing) {
 TEST_F(MainWindow, LongStoredPathIsRestoredExactly) {
   std::string deep = "d";
   while (deep.size() < 60) deep += "x";
-  fs::path folder = fresh_temp_folder("data");
+  fs::path folder = fresh_test_folder("data");
   while (folder.string().size() < 300) folder /= deep;
   minimal_data_folder(folder);
   { choose(*open(), folder); }
@@ -141,7 +141,7 @@ TEST_F(MainWindow, ControlFileAndMarkers) {
   };
   int n = 0;
   for (const case_t& c : cases) {
-    const fs::path folder = minimal_data_folder(fresh_temp_folder("data" + std::to_string(n++)), c.lines, c.markers);
+    const fs::path folder = minimal_data_folder(fresh_test_folder("data" + std::to_string(n++)), c.lines, c.markers);
     auto s = open();
     choose(*s, folder);
     EXPECT_EQ(preload_flag, c.preload) << n;
@@ -154,9 +154,9 @@ TEST_F(MainWindow, ControlFileAndMarkers) {
   }
   // no_attention is never switched off again.
   auto s = open();
-  choose(*s, minimal_data_folder(fresh_temp_folder("attention"), {"no_attention"}));
+  choose(*s, minimal_data_folder(fresh_test_folder("attention"), {"no_attention"}));
   EXPECT_TRUE(no_attention_flag);
-  choose(*s, minimal_data_folder(fresh_temp_folder("plain")));
+  choose(*s, minimal_data_folder(fresh_test_folder("plain")));
   EXPECT_TRUE(no_attention_flag);
   no_attention_flag = false;
 }

@@ -27,7 +27,7 @@ TEST(ModuleExports, ExactlyTheSixFunctions) {
 }
 
 TEST(ModuleExports, AnswersOfTheExports) {
-  auto s = make_session(fresh_temp_folder("prefs"));
+  auto s = make_session(fresh_test_folder("prefs"));
   module_loader& m = s->module();
   kelvo_interface* host = &s->host();
   EXPECT_TRUE(m.has_interface(window_iid, host));
@@ -47,13 +47,13 @@ TEST(ModuleExports, AnswersOfTheExports) {
 
 TEST(ModuleExports, ProductNameInBothLanguages) {
   for (const char* language : {"en", "ja"}) {
-    auto s = make_session(fresh_temp_folder(language), language);
+    auto s = make_session(fresh_test_folder(language), language);
     EXPECT_EQ(s->product_name(), "Tavrik_a5") << language;
   }
 }
 
 TEST(ModuleExports, CreateInterfaceGivesOneReferenceWhateverTheLeadingArguments) {
-  auto s = make_session(fresh_temp_folder("prefs"));
+  auto s = make_session(fresh_test_folder("prefs"));
   for (int lead : {0, 1, -5}) {
     unknown_interface* created = nullptr;
     EXPECT_EQ(s->module().create_interface(lead, lead * 3, &created, &s->host(), nullptr), 1);

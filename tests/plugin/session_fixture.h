@@ -9,15 +9,8 @@
 #include <string>
 
 #include "host/session/host_session.h"
+#include "tests/common/test_folder.h"
 
-inline std::filesystem::path fresh_temp_folder(const std::string& name) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::filesystem::path p = std::filesystem::temp_directory_path() / "tavrik-tests" /
-                            (std::string(info->test_suite_name()) + "." + info->name() + "." + name);
-  std::filesystem::remove_all(p);
-  std::filesystem::create_directories(p);
-  return p;
-}
 
 inline std::unique_ptr<host_session> make_session(const std::filesystem::path& prefs, const std::string& language = "en",
                                                   kv::point_class start = kv::point_class(40, 40)) {

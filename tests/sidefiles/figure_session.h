@@ -17,19 +17,12 @@
 #include "plugin/globals.h"
 #include "plugin/tavrik_window.h"
 #include "small_data.h"
+#include "tests/common/test_folder.h"
 
 namespace sidefiles_test {
 
 namespace fs = std::filesystem;
 
-inline fs::path fresh_folder(const std::string& name) {
-  const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  fs::path p = fs::temp_directory_path() / "tavrik-tests" /
-               (std::string(info->test_suite_name()) + "." + info->name() + "." + name);
-  fs::remove_all(p);
-  fs::create_directories(p);
-  return p;
-}
 
 inline std::string read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);

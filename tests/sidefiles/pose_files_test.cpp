@@ -10,9 +10,9 @@ namespace {
 class PoseFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    data = fresh_folder("data");
+    data = fresh_test_folder("data");
     small_data::write(data);
-    work = fresh_folder("work");
+    work = fresh_test_folder("work");
     s = std::make_unique<figure_session>(data, work);
     s->run("click new");
   }

@@ -11,9 +11,9 @@ namespace {
 class SettingsCommands : public ::testing::Test {
  protected:
   void SetUp() override {
-    data = fresh_folder("data");
+    data = fresh_test_folder("data");
     small_data::write(data);
-    work = fresh_folder("work");
+    work = fresh_test_folder("work");
   }
   std::unique_ptr<figure_session> open_figure(bool create = true) {
     auto s = std::make_unique<figure_session>(data, work);
@@ -196,7 +196,7 @@ TEST_F(SettingsCommands, SideFilesFollowTheNameWithoutItsLastExtension) {
 TEST_F(SettingsCommands, DefaultRootSurfaceComesBackWithTheSettings) {
   // Without group surface files the root part gets the default surface; it is saved beside
   // the settings and found again by a fresh host.
-  small_data::write(data = fresh_folder("bare"), false);
+  small_data::write(data = fresh_test_folder("bare"), false);
   float first_setting = 0;
   int layers = 0;
   {

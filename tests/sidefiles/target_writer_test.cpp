@@ -12,9 +12,9 @@ namespace {
 class TargetWriter : public ::testing::Test {
  protected:
   void SetUp() override {
-    data = fresh_folder("data");
+    data = fresh_test_folder("data");
     small_data::write(data);
-    work = fresh_folder("work");
+    work = fresh_test_folder("work");
   }
   void TearDown() override { make_head_scale_flag = false; }
   std::unique_ptr<figure_session> open_figure() {

@@ -9,6 +9,7 @@
 #include "host/app/headless_host.h"
 #include "host/scene/scene.h"
 #include "plugin/kelvo/scene_objects.h"
+#include "tests/common/test_folder.h"
 
 namespace fs = std::filesystem;
 
@@ -17,8 +18,7 @@ namespace {
 class UvImport : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder = fs::temp_directory_path() / "tavrik-tests-uv";
-    fs::create_directories(folder);
+    folder = fresh_test_folder("uv");
     scene = host.scene();
     // A mesh of one quadrilateral and one triangle.
     scene->begin_creation();
@@ -45,7 +45,7 @@ class UvImport : public ::testing::Test {
     return "";
   }
 
-  kvh::headless_host host{kvh::host_options{fs::temp_directory_path() / "tavrik-tests-uv-prefs"}};
+  kvh::headless_host host{kvh::host_options{fresh_test_folder("prefs")}};
   kvh::host_scene* scene = nullptr;
   polygon_mesh_class* mesh = nullptr;
   fs::path folder;
