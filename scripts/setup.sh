@@ -14,6 +14,9 @@ windows=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-
 macos_check=(gobjc++ libgnustep-gui-dev gnustep-make)
 
 pkgs=("${native[@]}")
+# Node.js and npm run the glTF validator in the tests; a machine may already have them
+# from elsewhere, so only the commands are checked.
+if ! command -v node > /dev/null || ! command -v npm > /dev/null; then pkgs+=(nodejs npm); fi
 case "$want" in
   native) ;;
   windows) pkgs+=("${windows[@]}") ;;
