@@ -1,0 +1,92 @@
+// Speed of reading the sample data's base mesh (data/3dobjs/base.obj) into the figure with the
+// base mesh loader: from the file as the plug-in opens it, and from lines already in memory.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "figure/shapes_class.h"
+#include "host/app/headless_host.h"
+#include "host/streams/text_stream.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path& base_mesh_path() {
+  static const fs::path path = fs::path(TAVRIK_SAMPLE_DIR) / "data" / "3dobjs" / "base.obj";
+  return path;
+}
+
+// A preference folder of the benchmark's own, so the host touches nothing of the user's.
+fs::path preference_folder() {
+  const fs::path p = fs::temp_directory_path() / "tavrik-bench" / ("figure-prefs." + std::to_string(getpid()));
+  fs::create_directories(p);
+  return p;
+}
+
+// Reports what one load left in the figure, so the work cannot be dropped.
+void keep(benchmark::State& state) {
+  benchmark::DoNotOptimize(base.relation.size());
+  benchmark::DoNotOptimize(base.polygons[BODY_GROUP].faces.data());
+  benchmark::ClobberMemory();
+  state.counters["vertices"] = static_cast<double>(base.relation.size());
+  state.counters["body_faces"] = static_cast<double>(base.polygons[BODY_GROUP].faces.size());
+}
+
+// One load as the plug-in does it: the host opens the file as a text stream (the whole file
+// is read then), the figure is prepared for loading and the loader reads every line.
+void BM_LoadBaseMeshFromFile(benchmark::State& state) {
+  if (!fs::is_regular_file(base_mesh_path())) {
+    state.SkipWithError("no sample base mesh (build the tavrik-sample target)");
+    return;
+  }
+  const fs::path prefs = preference_folder();
+  {
+    kvh::headless_host host{kvh::host_options{prefs}};
+    scene_interface* scene = host.get_current_scene();
+    const std::string file = base_mesh_path().string();
+    for (auto _ : state) {
+      text_stream_interface* stream = host.open_text_stream(file.c_str(), true);
+      if (stream == nullptr) {
+        state.SkipWithError("the host could not open the base mesh");
+        break;
+      }
+      base.set();
+      base.load(scene, stream);
+      stream->Release();
+      benchmark::DoNotOptimize(base.relation.size());
+      benchmark::ClobberMemory();
+    }
+    keep(state);
+    if (scene != nullptr) scene->Release();
+  }
+  base.relese();
+  std::error_code ec;
+  fs::remove_all(prefs, ec);
+}
+BENCHMARK(BM_LoadBaseMeshFromFile)->Unit(benchmark::kMillisecond);
+
+// The loader alone: the file's lines are held by one stream, rewound before each load.
+void BM_LoadBaseMeshFromMemory(benchmark::State& state) {
+  kvh::file_text_stream* stream = kvh::file_text_stream::open_for_reading(base_mesh_path());
+  if (stream == nullptr) {
+    state.SkipWithError("no sample base mesh (build the tavrik-sample target)");
+    return;
+  }
+  for (auto _ : state) {
+    stream->rewind();
+    base.set();
+    base.load(nullptr, stream);
+    benchmark::DoNotOptimize(base.relation.size());
+    benchmark::ClobberMemory();
+  }
+  keep(state);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(stream->lines().size()));
+  stream->Release();
+  base.relese();
+}
+BENCHMARK(BM_LoadBaseMeshFromMemory)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,225 @@
+// Speed of one full slider drag in the plug-in's panel, driven like the runner's "drag" (press on
+// the knob, 100 pointer moves, release), on the macro "age" row and on a Base-tab region row.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/session_runner.h"
+#include "figure/shapes_class.h"
+#include "host/session/host_session.h"
+#include "panel/slider_rows.h"
+#include "plugin/globals.h"
+#include "plugin/tavrik_window.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int moves_per_drag = 100;
+
+// The host session with the plug-in's window, the sample data folder chosen and a figure
+// built ("show", "folder", "click new"), shared by the benchmarks. Built once, outside
+// every timed loop; `error` says why it could not be.
+struct panel_session {
+  fs::path prefs;
+  std::ostringstream out;
+  std::unique_ptr<host_session> session;
+  std::unique_ptr<session_runner> runner;
+  tavrik_window* window = nullptr;
+  std::string error;
+
+  panel_session() {
+    prefs = fs::temp_directory_path() / "tavrik-bench" / ("panel-prefs." + std::to_string(getpid()));
+    fs::remove_all(prefs);
+    fs::create_directories(prefs);
+    session_options o;
+    o.bundle_folder = TAVRIK_BUNDLE_DIR;
+    o.host.preference_folder = prefs;
+    session = std::make_unique<host_session>(o);
+    if (!session->load(error)) return;
+    window = new tavrik_window(session->host());
+    session->adopt_window(window, window->AddRef());
+    runner = std::make_unique<session_runner>(*session, runner_options{TAVRIK_SAMPLE_DIR, prefs.string()}, out);
+    for (const char* line : {"show", "folder", "click new"})
+      if (!run(line)) return;
+    if (!tavrik_window::figure_exists()) error = "no figure after \"click new\"";
+  }
+  ~panel_session() {
+    runner.reset();
+    session.reset();
+    base.relese();
+    side_sync = false;
+    std::error_code ec;
+    fs::remove_all(prefs, ec);
+  }
+  // Runs one runner line; false with `error` set when it fails.
+  bool run(const std::string& line) {
+    const std::string problem = runner->execute(line);
+    if (!problem.empty()) error = line + ": " + problem;
+    return problem.empty();
+  }
+};
+
+std::unique_ptr<panel_session> shared;
+
+panel_session& shared_session() {
+  if (!shared) shared = std::make_unique<panel_session>();
+  return *shared;
+}
+
+// A slider row as the host sees it: the draggable slider's child window and the host
+// slider inside it.
+struct row_parts {
+  window_interface* slider_window = nullptr;
+  kv::control_handle slider = nullptr;
+};
+
+// The main window's slider rows in creation order, as the runner lists them: the five macro
+// rows (gender, age, tone, weight, height), then the pool's category rows.
+std::vector<row_parts> slider_rows(host_session& s) {
+  window_driver& d = s.driver();
+  std::vector<row_parts> rows;
+  for (window_interface* child : d.child_windows(*s.window())) {
+    const auto inner = d.controls(*child, control_kind::slider);
+    if (!inner.empty()) rows.push_back(row_parts{child, inner[0]});
+  }
+  return rows;
+}
+
+// One drag with the runner's pixel arithmetic: the host slider is its range plus an 8-pixel
+// knob; the press lands 3 pixels inside the knob, the moves go in equal steps to the pixel
+// of `target`, then the button is let go. Empty on success, else what the host refused.
+std::string drag(host_session& s, const row_parts& row, double target, int moves) {
+  window_driver& d = s.driver();
+  const kv::control_record& r = d.state(row.slider);
+  const int range = r.rect.width() - 8;
+  const double span = r.maximum - r.minimum;
+  if (range <= 0 || span <= 0) return "the slider has no range";
+  const double ppu = range / span;
+  double d0 = r.value - r.minimum;
+  d0 = d0 < 0 ? 0 : std::min(d0, span);
+  const int knob = static_cast<int>(d0 * ppu + 0.5);
+  const int grab = 3;
+  const kv::point_class press(knob + grab, r.rect.height() / 2);
+  const int end_x = static_cast<int>(std::lround((target - r.minimum) * ppu)) + grab;
+  if (action_result res = d.press(*row.slider_window, press); !res.ok()) return res.error;
+  if (!s.windows().has_trackers()) {
+    d.release();
+    return "the press did not grab the knob";
+  }
+  for (int i = 1; i <= moves; ++i) {
+    const int x = press.x + (end_x - press.x) * i / moves;
+    if (action_result res = d.move(kv::point_class(x, press.y)); !res.ok()) return res.error;
+  }
+  if (action_result res = d.release(); !res.ok()) return res.error;
+  return "";
+}
+
+// A sum over the host vertices of the body mesh: it changes when a drag moved the figure.
+double body_checksum() {
+  const polygon_class& body = base.polygons[BODY_GROUP];
+  double sum = 0;
+  for (size_t i = 0; i < body.vertices.size(); ++i) {
+    const vec3 p = body.get_position(static_cast<int>(i));
+    sum += p.x + 3.0 * p.y + 7.0 * p.z;
+  }
+  return sum;
+}
+
+// Drags the row back and forth between 20% and 80% of its range, one full drag per
+// iteration. A first drag each way, untimed, reads the target files the row needs and checks
+// that the figure follows the knob.
+void drag_row(benchmark::State& state, panel_session& p, size_t row_index) {
+  const std::vector<row_parts> rows = slider_rows(*p.session);
+  if (row_index >= rows.size()) {
+    state.SkipWithError("the slider row is not there");
+    return;
+  }
+  const row_parts row = rows[row_index];
+  const kv::control_record& record = p.session->driver().state(row.slider);
+  const double low = record.minimum + 0.2 * (record.maximum - record.minimum);
+  const double high = record.minimum + 0.8 * (record.maximum - record.minimum);
+
+  std::string problem = drag(*p.session, row, low, moves_per_drag);
+  const double at_low = body_checksum();
+  if (problem.empty()) problem = drag(*p.session, row, high, moves_per_drag);
+  if (!problem.empty()) {
+    state.SkipWithError(problem.c_str());
+    return;
+  }
+  if (body_checksum() == at_low) {
+    state.SkipWithError("the drag did not change the figure");
+    return;
+  }
+
+  bool up = false;  // the knob is at the high end: the first timed drag goes down
+  for (auto _ : state) {
+    problem = drag(*p.session, row, up ? high : low, moves_per_drag);
+    if (!problem.empty()) {
+      state.SkipWithError(problem.c_str());
+      break;
+    }
+    benchmark::DoNotOptimize(record.value);
+    benchmark::ClobberMemory();
+    up = !up;
+  }
+  // The knob ends within a pixel of where the last drag went.
+  const double last = up ? low : high;
+  if (state.iterations() > 0 &&
+      std::fabs(record.value - last) * (record.rect.width() - 8) > (record.maximum - record.minimum) * 1.5) {
+    state.SkipWithError("the knob did not follow the drag");
+    return;
+  }
+  const int64_t moves = state.iterations() * moves_per_drag;
+  state.SetItemsProcessed(moves);
+  // Seconds per pointer move: the drag's time (the release's frame included) over its moves.
+  state.counters["per_move"] =
+      benchmark::Counter(static_cast<double>(moves), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_DragAgeRow(benchmark::State& state) {
+  panel_session& p = shared_session();
+  if (!p.error.empty()) {
+    state.SkipWithError(p.error.c_str());
+    return;
+  }
+  drag_row(state, p, 1);  // gender, age, tone, weight, height
+}
+BENCHMARK(BM_DragAgeRow)->Unit(benchmark::kMillisecond);
+
+// The first category row of the "nose" region on the Base tab, symmetry off.
+void BM_DragDetailRow(benchmark::State& state) {
+  panel_session& p = shared_session();
+  if (!p.error.empty()) {
+    state.SkipWithError(p.error.c_str());
+    return;
+  }
+  if (!p.run("tab Base") || !p.run("popup nose")) {
+    state.SkipWithError(p.error.c_str());
+    return;
+  }
+  if (p.window->sliders.rows.empty() || !p.window->sliders.rows[0]->is_shown()) {
+    state.SkipWithError("the region shows no row");
+    return;
+  }
+  state.SetLabel(std::string("nose: ") + p.window->sliders.rows[0]->get_title());
+  drag_row(state, p, 5);  // after the five macro rows
+}
+BENCHMARK(BM_DragDetailRow)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  shared.reset();  // closes the window and unloads the module before the globals go
+  benchmark::Shutdown();
+  return 0;
+}
