@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "app/session_runner.h"
+#include "app/slider_drag.h"
 #include "plugin/kelvo/window_interface.h"
 
 namespace {
@@ -133,30 +134,10 @@ std::string cmd_drag(session_runner& r, const args_t& a) {
   if (!problem.empty()) return problem;
   double target = 0;
   if (!parse_number(a[1], target)) return "expected a value to drag to";
+  // A few moves, as a hand would make: the plug-in sees press, moves and release.
+  problem = drag_slider(r.session, *row.slider_window, row.slider, target, 4);
+  if (!problem.empty()) return problem;
   window_driver& d = r.session.driver();
-  const kv::control_record& s = d.state(row.slider);
-  // The host slider is the range plus an 8-pixel knob; the value spreads over the range.
-  const int range = s.rect.width() - 8;
-  const double span = s.maximum - s.minimum;
-  if (range <= 0 || span <= 0) return "the slider has no range";
-  const double ppu = range / span;
-  double d0 = s.value - s.minimum;
-  d0 = d0 < 0 ? 0 : std::min(d0, span);
-  const int knob = static_cast<int>(d0 * ppu + 0.5);
-  const int grab = 3;  // press 3 pixels inside the knob's 8-pixel strip
-  const kv::point_class press(knob + grab, s.rect.height() / 2);
-  const int end_x = static_cast<int>(std::lround((target - s.minimum) * ppu)) + grab;
-  if (action_result res = d.press(*row.slider_window, press); !res.ok()) return res.error;
-  if (!r.session.windows().has_trackers()) {
-    d.release();
-    return "the press did not grab the knob (is the row active?)";
-  }
-  const int steps = 4;
-  for (int i = 1; i <= steps; ++i) {
-    const int x = press.x + (end_x - press.x) * i / steps;
-    if (action_result res = d.move(kv::point_class(x, press.y)); !res.ok()) return res.error;
-  }
-  if (action_result res = d.release(); !res.ok()) return res.error;
   r.out << "  " << a[0] << " reached " << value_text(d.state(row.slider).value) << "\n";
   return "";
 }

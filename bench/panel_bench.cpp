@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/session_runner.h"
+#include "app/slider_drag.h"
 #include "figure/shapes_class.h"
 #include "host/session/host_session.h"
 #include "panel/slider_rows.h"
@@ -92,33 +93,9 @@ std::vector<row_parts> slider_rows(host_session& s) {
   return rows;
 }
 
-// One drag with the runner's pixel arithmetic: the host slider is its range plus an 8-pixel
-// knob; the press lands 3 pixels inside the knob, the moves go in equal steps to the pixel
-// of `target`, then the button is let go. Empty on success, else what the host refused.
+// One drag as the runner makes it, with `moves` pointer moves.
 std::string drag(host_session& s, const row_parts& row, double target, int moves) {
-  window_driver& d = s.driver();
-  const kv::control_record& r = d.state(row.slider);
-  const int range = r.rect.width() - 8;
-  const double span = r.maximum - r.minimum;
-  if (range <= 0 || span <= 0) return "the slider has no range";
-  const double ppu = range / span;
-  double d0 = r.value - r.minimum;
-  d0 = d0 < 0 ? 0 : std::min(d0, span);
-  const int knob = static_cast<int>(d0 * ppu + 0.5);
-  const int grab = 3;
-  const kv::point_class press(knob + grab, r.rect.height() / 2);
-  const int end_x = static_cast<int>(std::lround((target - r.minimum) * ppu)) + grab;
-  if (action_result res = d.press(*row.slider_window, press); !res.ok()) return res.error;
-  if (!s.windows().has_trackers()) {
-    d.release();
-    return "the press did not grab the knob";
-  }
-  for (int i = 1; i <= moves; ++i) {
-    const int x = press.x + (end_x - press.x) * i / moves;
-    if (action_result res = d.move(kv::point_class(x, press.y)); !res.ok()) return res.error;
-  }
-  if (action_result res = d.release(); !res.ok()) return res.error;
-  return "";
+  return drag_slider(s, *row.slider_window, row.slider, target, moves);
 }
 
 // A sum over the host vertices of the body mesh: it changes when a drag moved the figure.
