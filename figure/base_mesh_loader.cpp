@@ -1,13 +1,14 @@
 // Reading the base mesh: vertices, texture coordinates, groups and faces, distributed over
 // the ten mesh groups and the joints whose marker groups begin with "joint".
-#include <boost/tokenizer.hpp>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "figure/joint_table.h"
 #include "figure/shapes_class.h"
 #include "plugin/kelvo/host_interfaces.h"
 #include "plugin/report.h"
+#include "targets/number_text.h"
 
 namespace {
 
@@ -15,34 +16,30 @@ constexpr int joint_code_base = 1000;
 constexpr int max_line = 1 << 16;
 
 // A decimal number field as a whole, or 0 when it does not convert.
-float to_float(const std::string& field) {
-  try {
-    size_t used = 0;
-    const float v = std::stof(field, &used);
-    return used == field.size() ? v : 0.0f;
-  } catch (...) {
-    return 0.0f;
-  }
+float to_float(std::string_view field) {
+  float v = 0.0f;
+  return parse_float_field(field.data(), field.data() + field.size(), v) ? v : 0.0f;
 }
 
 // A decimal integer field as a whole; false when it does not convert.
-bool to_int(const std::string& field, int& out) {
-  try {
-    size_t used = 0;
-    const long v = std::stol(field, &used);
-    if (used != field.size() || v < INT32_MIN || v > INT32_MAX) return false;
-    out = static_cast<int>(v);
-    return true;
-  } catch (...) {
-    return false;
+bool to_int(std::string_view field, int& out) {
+  return parse_int_field(field.data(), field.data() + field.size(), out);
+}
+
+// The fields of `text` between runs of `separators`, into `out` (its storage is reused from
+// line to line: the mesh has tens of thousands of lines).
+void split(std::string_view text, std::string_view separators, std::vector<std::string_view>& out) {
+  out.clear();
+  size_t at = text.find_first_not_of(separators);
+  while (at != std::string_view::npos) {
+    const size_t end = text.find_first_of(separators, at);
+    out.push_back(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
+    at = end == std::string_view::npos ? end : text.find_first_not_of(separators, end);
   }
 }
 
-std::vector<std::string> split(const std::string& text, const char* separators) {
-  boost::char_separator<char> sep(separators);
-  boost::tokenizer<boost::char_separator<char>> tok(text, sep);
-  return std::vector<std::string>(tok.begin(), tok.end());
-}
+// The rest of the line after its first `n` characters.
+std::string_view after(std::string_view line, size_t n) { return line.size() > n ? line.substr(n) : std::string_view(); }
 
 // Shows a report through the message box; true when the user asks to stop reading.
 bool ask_stop(scene_interface* scene, const std::string& text) {
@@ -97,6 +94,7 @@ void shapes_class::load(scene_interface* scene, text_stream_interface* stream) {
   int current = BODY_GROUP;
   bool stopped = false;
   std::vector<char> buffer(max_line);
+  std::vector<std::string_view> fields;
 
   while (!stopped && !stream->is_end()) {
     bool ok = false;
@@ -106,11 +104,11 @@ void shapes_class::load(scene_interface* scene, text_stream_interface* stream) {
       ok = false;
     }
     if (!ok) break;
-    const std::string line(buffer.data());
+    const std::string_view line(buffer.data());
     if (line.empty()) continue;
 
     if (line[0] == 'v' && (line.size() < 2 || line[1] != 't')) {
-      const auto fields = split(line.size() > 2 ? line.substr(2) : std::string(), " \t\n\r");
+      split(after(line, 2), " \t\n\r", fields);
       vec3 p;
       if (fields.size() > 0) p.x = to_float(fields[0]);
       if (fields.size() > 1) p.y = to_float(fields[1]);
@@ -118,13 +116,13 @@ void shapes_class::load(scene_interface* scene, text_stream_interface* stream) {
       positions.push_back(p * scale);
       relation.push_back(vertex_relation());
     } else if (line[0] == 'v') {
-      const auto fields = split(line.size() > 3 ? line.substr(3) : std::string(), " \t\n\r");
+      split(after(line, 3), " \t\n\r", fields);
       vec2 t;
       if (fields.size() > 0) t.x = to_float(fields[0]);
       if (fields.size() > 1) t.y = to_float(fields[1]);
       uvs.push_back(vec2(t.x, 1.0f - t.y));
     } else if (line[0] == 'g') {
-      const std::string text = line.size() > 2 ? line.substr(2) : std::string();
+      const std::string text(after(line, 2));
       if (text.compare(0, 5, "joint") != 0) {
         current = BODY_GROUP;
         for (int g = 1; g < GROUP_COUNT; ++g)
@@ -138,7 +136,7 @@ void shapes_class::load(scene_interface* scene, text_stream_interface* stream) {
         current = joint_code_base + (j < 0 ? 0 : j);
       }
     } else if (line[0] == 'f') {
-      const auto fields = split(line.size() > 2 ? line.substr(2) : std::string(), " \t\n\r/");
+      split(after(line, 2), " \t\n\r/", fields);
       int index[4] = {-1, -1, -1, -1};
       int tex[4] = {-1, -1, -1, -1};
       int corners = 0;
@@ -161,7 +159,7 @@ void shapes_class::load(scene_interface* scene, text_stream_interface* stream) {
             static_cast<size_t>(tex[c]) >= uvs.size())
           bad = true;
       if (bad || corners < 3) {
-        report(scene, "Skipped face[%s]", line.c_str());
+        report(scene, "Skipped face[%s]", std::string(line).c_str());
         continue;
       }
       if (current >= joint_code_base) {
