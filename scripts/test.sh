@@ -7,7 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh native
 
 build=build
-flags=(-DTAVRIK_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo)
+flags=(-DTAVRIK_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIK_BENCH=ON)
 if [ "${1:-}" = "--sanitize" ]; then
   build=build-asan
   flags=(-DTAVRIK_WERROR=ON -DTAVRIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
