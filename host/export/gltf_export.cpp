@@ -215,6 +215,8 @@ struct exporter {
       if (t != vec3::black) node.translation = {t.x, t.y, t.z};
     }
 
+    primitive.material = material_of(mesh);
+
     tinygltf::Mesh m;
     m.name = mesh.name();
     m.primitives.push_back(std::move(primitive));
@@ -222,6 +224,26 @@ struct exporter {
     node.mesh = int(model.meshes.size()) - 1;
     // A skinned mesh's node is a scene root without a transform: the joints place it.
     add_node(std::move(node), skinned ? nullptr : parent);
+  }
+
+  // The material standing for the surface a mesh shows: its own or master surface, else
+  // the nearest one up the tree (the root part's surface covers the meshes without one).
+  // One material per surface, named after it; -1 when no surface is found.
+  std::unordered_map<const surface_object*, int> material_index;
+  int material_of(const scene_shape& mesh) {
+    const surface_object* surface = nullptr;
+    for (const scene_shape* s = &mesh; s != nullptr && surface == nullptr; s = s->parent())
+      surface = s->own_surface() != nullptr ? s->own_surface() : s->master_surface();
+    if (surface == nullptr) return -1;
+    auto [it, added] = material_index.emplace(surface, int(model.materials.size()));
+    if (added) {
+      tinygltf::Material material;
+      material.name = const_cast<surface_object*>(surface)->get_name();
+      material.pbrMetallicRoughness.metallicFactor = 0.0;
+      material.pbrMetallicRoughness.roughnessFactor = 0.8;
+      model.materials.push_back(std::move(material));
+    }
+    return it->second;
   }
 
   // The one skin over every exported part and joint, made when a mesh first needs it.

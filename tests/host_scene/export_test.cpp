@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <sstream>
 
 #include "host/export/gltf_config.h"
@@ -231,4 +232,29 @@ TEST(gltf_export, a_valid_binary_file_that_poses_like_the_host) {
   EXPECT_NEAR(moved.z, want.z, 1e-4);
 
   EXPECT_THROW(export_gltf(scene.root(), dir / "missing" / "x.glb"), std::runtime_error);
+}
+
+TEST(gltf_export, each_surface_becomes_one_material_that_meshes_without_their_own_inherit) {
+  temp_folder dir;
+  headless_host host;
+  host_scene& scene = *host.scene();
+  figure f = build_posed(scene);
+  f.root->create_own_surface()->Release();  // the figure part's surface covers "body"
+  scene.find("teeth")->set_master_surface(scene.create_master_surface("enamel"));
+  const fs::path file = dir / "figure.glb";
+  export_gltf(scene.root(), file);
+
+  tinygltf::Model m;
+  tinygltf::TinyGLTF loader;
+  std::string err, warn;
+  ASSERT_TRUE(loader.LoadBinaryFromFile(&m, &err, &warn, file.string())) << err;
+  ASSERT_EQ(m.materials.size(), 2u);
+  std::map<std::string, std::string> material_of_mesh;
+  for (const tinygltf::Mesh& mesh : m.meshes) {
+    const int k = mesh.primitives.at(0).material;
+    ASSERT_TRUE(k >= 0 && k < int(m.materials.size())) << mesh.name;
+    material_of_mesh[mesh.name] = m.materials[std::size_t(k)].name;
+  }
+  EXPECT_EQ(material_of_mesh["body"], "figure");
+  EXPECT_EQ(material_of_mesh["teeth"], "enamel");
 }
