@@ -6,97 +6,13 @@
 #include <cstdio>
 #include <ostream>
 
+#include "app/panel_rows.h"
 #include "app/session_runner.h"
-#include "app/slider_drag.h"
 #include "plugin/kelvo/window_interface.h"
 
 namespace {
 
 using args_t = std::vector<std::string>;
-
-const char* const macro_names[5] = {"gender", "age", "tone", "weight", "height"};
-
-// The parts of one slider row as the host sees them.
-struct row_parts {
-  window_interface* slider_window = nullptr;  // the draggable slider's child window
-  kv::control_handle slider = nullptr;        // the host slider inside it
-  kv::control_handle number = nullptr;
-  kv::control_handle title = nullptr;
-  kv::control_handle buttons[3] = {nullptr, nullptr, nullptr};  // "<", ">", "R"
-};
-
-bool parse_number(const std::string& text, double& value) {
-  try {
-    size_t used = 0;
-    value = std::stod(text, &used);
-    return used == text.size() && std::isfinite(value);
-  } catch (...) {
-    return false;
-  }
-}
-
-// The controls the plug-in created on the main window (not the layout's), in creation order.
-std::vector<kv::control_handle> created(window_driver& d, window_interface& w, control_kind kind) {
-  std::vector<kv::control_handle> out;
-  for (kv::control_handle c : d.controls(w, kind))
-    if (!d.state(c).from_layout) out.push_back(c);
-  return out;
-}
-
-// Every slider row of the main window, in creation order: the five macro rows first, then
-// the pool's category rows. Parts of one row share the row's line (its y).
-std::vector<row_parts> all_rows(session_runner& r) {
-  window_driver& d = r.session.driver();
-  window_interface& main = *r.session.window();
-  std::vector<row_parts> rows;
-  const auto numbers = created(d, main, control_kind::number);
-  const auto buttons = created(d, main, control_kind::push_button);
-  const auto texts = created(d, main, control_kind::static_text);
-  const auto children = d.child_windows(main);
-  for (size_t k = 0; k < children.size(); ++k) {
-    row_parts row;
-    row.slider_window = children[k];
-    const auto inner = d.controls(*children[k], control_kind::slider);
-    if (inner.empty()) continue;
-    row.slider = inner[0];
-    const int y = d.state(*children[k]).frame.top_left.y;
-    if (k < numbers.size()) row.number = numbers[k];
-    for (int b = 0; b < 3 && 3 * k + b < buttons.size(); ++b) row.buttons[b] = buttons[3 * k + b];
-    for (kv::control_handle t : texts)
-      if (d.state(t).rect.top_left.y == y && d.state(t).rect.top_left.x < d.state(*children[k]).frame.top_left.x &&
-          row.title == nullptr)
-        row.title = t;
-    rows.push_back(row);
-  }
-  return rows;
-}
-
-// Finds a row by "gender" ... "height", "row:<k>" (the k-th category row), or the title
-// text of a shown category row.
-std::string find_row(session_runner& r, const std::string& name, row_parts& out) {
-  const std::vector<row_parts> rows = all_rows(r);
-  window_driver& d = r.session.driver();
-  for (int i = 0; i < 5; ++i)
-    if (name == macro_names[i]) {
-      if (static_cast<size_t>(i) >= rows.size()) return "the macro rows are not built";
-      out = rows[i];
-      return "";
-    }
-  if (name.compare(0, 4, "row:") == 0) {
-    double k = 0;
-    if (!parse_number(name.substr(4), k) || k < 0) return "expected row:<number>";
-    const size_t index = 5 + static_cast<size_t>(k);
-    if (index >= rows.size()) return "there is no category row " + name.substr(4);
-    out = rows[index];
-    return "";
-  }
-  for (size_t i = 5; i < rows.size(); ++i)
-    if (rows[i].title != nullptr && d.state(rows[i].title).shown && d.state(rows[i].title).title == name) {
-      out = rows[i];
-      return "";
-    }
-  return "no shown slider row called '" + name + "' (use gender, age, tone, weight, height, row:<k> or a row title)";
-}
 
 std::string value_text(double v) {
   char text[32];
@@ -130,12 +46,12 @@ std::string cmd_popup(session_runner& r, const args_t& a) {
 
 std::string cmd_drag(session_runner& r, const args_t& a) {
   row_parts row;
-  std::string problem = find_row(r, a[0], row);
+  std::string problem = find_row(r.session, a[0], row);
   if (!problem.empty()) return problem;
   double target = 0;
   if (!parse_number(a[1], target)) return "expected a value to drag to";
   // A few moves, as a hand would make: the plug-in sees press, moves and release.
-  problem = drag_slider(r.session, *row.slider_window, row.slider, target, 4);
+  problem = drag_slider(r.session, row, target, 4);
   if (!problem.empty()) return problem;
   window_driver& d = r.session.driver();
   r.out << "  " << a[0] << " reached " << value_text(d.state(row.slider).value) << "\n";
@@ -144,7 +60,7 @@ std::string cmd_drag(session_runner& r, const args_t& a) {
 
 std::string cmd_type(session_runner& r, const args_t& a) {
   row_parts row;
-  std::string problem = find_row(r, a[0], row);
+  std::string problem = find_row(r.session, a[0], row);
   if (!problem.empty()) return problem;
   double value = 0;
   if (!parse_number(a[1], value)) return "expected a value to type";
@@ -158,7 +74,7 @@ std::string cmd_type(session_runner& r, const args_t& a) {
 
 std::string cmd_step(session_runner& r, const args_t& a) {
   row_parts row;
-  std::string problem = find_row(r, a[0], row);
+  std::string problem = find_row(r.session, a[0], row);
   if (!problem.empty()) return problem;
   const int which = a[1] == "<" || a[1] == "down" ? 0 : a[1] == ">" || a[1] == "up" ? 1 : a[1] == "R" || a[1] == "reset" ? 2 : -1;
   if (which < 0) return "expected: step <row> <|>|R";
@@ -171,11 +87,11 @@ std::string cmd_step(session_runner& r, const args_t& a) {
 
 std::string cmd_rows(session_runner& r, const args_t&) {
   window_driver& d = r.session.driver();
-  const std::vector<row_parts> rows = all_rows(r);
+  const std::vector<row_parts> rows = all_rows(r.session);
   for (size_t i = 0; i < rows.size(); ++i) {
     const row_parts& row = rows[i];
     if (!d.state(*row.slider_window).shown) continue;
-    const std::string name = i < 5 ? macro_names[i] : "row:" + std::to_string(i - 5);
+    const std::string name = i < 5 ? macro_row_names[i] : "row:" + std::to_string(i - 5);
     const std::string title = row.title != nullptr ? d.state(row.title).title : "";
     r.out << "  " << name << " \"" << title << "\" " << value_text(d.state(row.slider).value) << "\n";
   }

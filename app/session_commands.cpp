@@ -13,16 +13,6 @@ using args_t = std::vector<std::string>;
 
 std::string result(const action_result& r) { return r.ok() ? "" : r.error; }
 
-bool to_number(const std::string& text, double& value) {
-  try {
-    size_t used = 0;
-    value = std::stod(text, &used);
-    return used == text.size() && std::isfinite(value);
-  } catch (...) {
-    return false;
-  }
-}
-
 std::string cmd_show(session_runner& r, const args_t&) {
   r.session.driver().show_window(*r.session.window());
   r.session.driver().run_idle();
@@ -31,7 +21,7 @@ std::string cmd_show(session_runner& r, const args_t&) {
 
 std::string cmd_idle(session_runner& r, const args_t& a) {
   double n = 1;
-  if (!a.empty() && (!to_number(a[0], n) || n < 0)) return "expected a count of idle rounds";
+  if (!a.empty() && (!parse_number(a[0], n) || n < 0)) return "expected a count of idle rounds";
   for (int i = 0; i < static_cast<int>(n); ++i) r.session.driver().run_idle();
   return "";
 }
@@ -65,7 +55,7 @@ std::string cmd_dialog(session_runner& r, const args_t& a) {
 
 std::string cmd_key(session_runner& r, const args_t& a) {
   double code = 0;
-  if (!to_number(a[0], code) && !(a[0].size() > 2 && a[0].compare(0, 2, "0x") == 0))
+  if (!parse_number(a[0], code) && !(a[0].size() > 2 && a[0].compare(0, 2, "0x") == 0))
     return "expected a key code (decimal or 0x hexadecimal)";
   const int key = a[0].compare(0, 2, "0x") == 0 ? static_cast<int>(std::stol(a[0], nullptr, 16)) : static_cast<int>(code);
   if (a[1] != "down" && a[1] != "up") return "expected: key <code> down|up";

@@ -1,10 +1,21 @@
 #include "app/session_runner.h"
 
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 
 session_runner::session_runner(host_session& s, runner_options o, std::ostream& os)
     : session(s), options(std::move(o)), out(os) {}
+
+bool parse_number(const std::string& text, double& value) {
+  try {
+    size_t used = 0;
+    value = std::stod(text, &used);
+    return used == text.size() && std::isfinite(value);
+  } catch (...) {
+    return false;
+  }
+}
 
 std::vector<std::string> split_words(const std::string& line, std::string& error) {
   std::vector<std::string> words;

@@ -51,3 +51,5 @@ void add_render_command(command_table& t);    // pictures of the scene
 
 // Splits a line into words; double quotes group words, "#" starts a comment.
 std::vector<std::string> split_words(const std::string& line, std::string& error);
+// A finite decimal number making up the whole word.
+bool parse_number(const std::string& text, double& value);

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/session_runner.h"
-#include "app/slider_drag.h"
+#include "app/panel_rows.h"
 #include "figure/shapes_class.h"
 #include "host/session/host_session.h"
 #include "panel/slider_rows.h"
@@ -74,30 +74,6 @@ panel_session& shared_session() {
   return *shared;
 }
 
-// A slider row as the host sees it: the draggable slider's child window and the host
-// slider inside it.
-struct row_parts {
-  window_interface* slider_window = nullptr;
-  kv::control_handle slider = nullptr;
-};
-
-// The main window's slider rows in creation order, as the runner lists them: the five macro
-// rows (gender, age, tone, weight, height), then the pool's category rows.
-std::vector<row_parts> slider_rows(host_session& s) {
-  window_driver& d = s.driver();
-  std::vector<row_parts> rows;
-  for (window_interface* child : d.child_windows(*s.window())) {
-    const auto inner = d.controls(*child, control_kind::slider);
-    if (!inner.empty()) rows.push_back(row_parts{child, inner[0]});
-  }
-  return rows;
-}
-
-// One drag as the runner makes it, with `moves` pointer moves.
-std::string drag(host_session& s, const row_parts& row, double target, int moves) {
-  return drag_slider(s, *row.slider_window, row.slider, target, moves);
-}
-
 // A sum over the host vertices of the body mesh: it changes when a drag moved the figure.
 double body_checksum() {
   const polygon_class& body = base.polygons[BODY_GROUP];
@@ -113,7 +89,7 @@ double body_checksum() {
 // iteration. A first drag each way, untimed, reads the target files the row needs and checks
 // that the figure follows the knob.
 void drag_row(benchmark::State& state, panel_session& p, size_t row_index) {
-  const std::vector<row_parts> rows = slider_rows(*p.session);
+  const std::vector<row_parts> rows = all_rows(*p.session);
   if (row_index >= rows.size()) {
     state.SkipWithError("the slider row is not there");
     return;
@@ -123,9 +99,9 @@ void drag_row(benchmark::State& state, panel_session& p, size_t row_index) {
   const double low = record.minimum + 0.2 * (record.maximum - record.minimum);
   const double high = record.minimum + 0.8 * (record.maximum - record.minimum);
 
-  std::string problem = drag(*p.session, row, low, moves_per_drag);
+  std::string problem = drag_slider(*p.session, row, low, moves_per_drag);
   const double at_low = body_checksum();
-  if (problem.empty()) problem = drag(*p.session, row, high, moves_per_drag);
+  if (problem.empty()) problem = drag_slider(*p.session, row, high, moves_per_drag);
   if (!problem.empty()) {
     state.SkipWithError(problem.c_str());
     return;
@@ -137,7 +113,7 @@ void drag_row(benchmark::State& state, panel_session& p, size_t row_index) {
 
   bool up = false;  // the knob is at the high end: the first timed drag goes down
   for (auto _ : state) {
-    problem = drag(*p.session, row, up ? high : low, moves_per_drag);
+    problem = drag_slider(*p.session, row, up ? high : low, moves_per_drag);
     if (!problem.empty()) {
       state.SkipWithError(problem.c_str());
       break;
