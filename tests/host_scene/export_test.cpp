@@ -50,6 +50,13 @@ vec3 parse_v(const std::string& line) {
   return p;
 }
 
+// Reads back a .glb with the glTF library: empty on success, else the library's error.
+std::string read_glb(const fs::path& file, tinygltf::Model& m) {
+  tinygltf::TinyGLTF loader;
+  std::string err, warn;
+  return loader.LoadBinaryFromFile(&m, &err, &warn, file.string()) ? "" : "cannot read " + file.string() + ": " + err;
+}
+
 // Reads element i of a float accessor (tightly packed, as the exporter writes them).
 template <class T>
 std::vector<T> read_accessor(const tinygltf::Model& m, int index) {
@@ -138,9 +145,7 @@ TEST(gltf_export, a_valid_binary_file_that_poses_like_the_host) {
   export_gltf(scene.root(), file);
 
   tinygltf::Model m;
-  tinygltf::TinyGLTF loader;
-  std::string err, warn;
-  ASSERT_TRUE(loader.LoadBinaryFromFile(&m, &err, &warn, file.string())) << err;
+  ASSERT_EQ(read_glb(file, m), "");
   EXPECT_EQ(m.asset.version, "2.0");
 
   // Six parts and joints (scene, figure, scale, hip, knee, head) and two mesh nodes.
@@ -245,9 +250,7 @@ TEST(gltf_export, each_surface_becomes_one_material_that_meshes_without_their_ow
   export_gltf(scene.root(), file);
 
   tinygltf::Model m;
-  tinygltf::TinyGLTF loader;
-  std::string err, warn;
-  ASSERT_TRUE(loader.LoadBinaryFromFile(&m, &err, &warn, file.string())) << err;
+  ASSERT_EQ(read_glb(file, m), "");
   ASSERT_EQ(m.materials.size(), 2u);
   std::map<std::string, std::string> material_of_mesh;
   for (const tinygltf::Mesh& mesh : m.meshes) {

@@ -4,11 +4,10 @@
 // morph_finish.
 #include <array>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <vector>
 
 #include "support/registry_fixture.h"
+#include "tests/sampledata/sample_reader.h"
 
 using namespace targets_test;
 
@@ -136,30 +135,20 @@ namespace {
 // order in which the figure adds them up.
 using sum_of_offsets = std::vector<std::array<double, 3>>;
 
-// Adds weight × every record of one target file to `sum`, read here line by line ("index dx dy
-// dz", offsets in base-mesh units) and scaled like the figure's coordinates. The sample files
-// hold plain records only, so any other line is a failure of the data, not something to skip.
+// Adds weight × every record of one target file to `sum`, read with the sample data's own
+// strict reader ("index dx dy dz", offsets in base-mesh units) and scaled like the figure's
+// coordinates. The sample files hold plain records only, so any other line is a failure of
+// the data, not something to skip.
 void add_target_file(const std::string& relative, double weight, double scale, sum_of_offsets& sum) {
-  const std::filesystem::path path = std::filesystem::path(targets_path) / relative;
-  std::ifstream in(path, std::ios::binary);
-  ASSERT_TRUE(in) << path;
-  std::string line;
-  int records = 0;
-  while (std::getline(in, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty()) continue;
-    std::istringstream fields(line);
-    int index = -1;
-    double x = 0, y = 0, z = 0;
-    ASSERT_TRUE(fields >> index >> x >> y >> z) << relative << ": " << line;
+  std::vector<sampletest::record> records;
+  std::string why;
+  ASSERT_TRUE(sampletest::read_target(std::filesystem::path(targets_path) / relative, records, &why)) << why;
+  ASSERT_FALSE(records.empty()) << relative;
+  for (const auto& [index, offset] : records) {
     ASSERT_GE(index, 0) << relative;
     ASSERT_LT(index, static_cast<int>(sum.size())) << relative;
-    sum[index][0] += weight * scale * x;
-    sum[index][1] += weight * scale * y;
-    sum[index][2] += weight * scale * z;
-    ++records;
+    for (int k = 0; k < 3; ++k) sum[index][k] += weight * scale * offset[k];
   }
-  ASSERT_GT(records, 0) << relative;
 }
 
 }  // namespace
