@@ -231,14 +231,14 @@ struct exporter {
   // One material per surface, named after it; -1 when no surface is found.
   std::unordered_map<const surface_object*, int> material_index;
   int material_of(const scene_shape& mesh) {
-    const surface_object* surface = nullptr;
+    surface_object* surface = nullptr;
     for (const scene_shape* s = &mesh; s != nullptr && surface == nullptr; s = s->parent())
       surface = s->own_surface() != nullptr ? s->own_surface() : s->master_surface();
     if (surface == nullptr) return -1;
     auto [it, added] = material_index.emplace(surface, int(model.materials.size()));
     if (added) {
       tinygltf::Material material;
-      material.name = const_cast<surface_object*>(surface)->get_name();
+      material.name = surface->get_name();
       material.pbrMetallicRoughness.metallicFactor = 0.0;
       material.pbrMetallicRoughness.roughnessFactor = 0.8;
       model.materials.push_back(std::move(material));
