@@ -9,6 +9,7 @@
 #include "plugin/kelvo/window_interface.h"
 #include "host/scene/motion.h"
 #include "host/streams/atomic_file.h"
+#include "targets/number_text.h"
 
 namespace {
 
@@ -16,13 +17,7 @@ using args_t = std::vector<std::string>;
 namespace fs = std::filesystem;
 
 bool to_float(const std::string& text, float& value) {
-  try {
-    size_t used = 0;
-    value = std::stof(text, &used);
-    return used == text.size() && std::isfinite(value);
-  } catch (...) {
-    return false;
-  }
+  return parse_float_field(text.data(), text.data() + text.size(), value);
 }
 
 // Makes the folder a file is to be written in; a failure shows when the plug-in writes.

@@ -136,11 +136,7 @@ std::string cmd_hold(session_runner& r, const args_t& a) {
   // hold <key code> click <id>: clicks while the key is held down.
   if (a[1] != "click") return "expected: hold <key code> click <button id>";
   int key = 0;
-  try {
-    key = static_cast<int>(std::stol(a[0], nullptr, 0));
-  } catch (...) {
-    return "expected a key code (decimal or 0x hexadecimal)";
-  }
+  if (!parse_key_code(a[0], key)) return "expected a key code (decimal or 0x hexadecimal)";
   window_driver& d = r.session.driver();
   d.set_key_down(key, true);
   const action_result res = d.click(a[2]);

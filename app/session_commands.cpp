@@ -54,10 +54,8 @@ std::string cmd_dialog(session_runner& r, const args_t& a) {
 }
 
 std::string cmd_key(session_runner& r, const args_t& a) {
-  double code = 0;
-  if (!parse_number(a[0], code) && !(a[0].size() > 2 && a[0].compare(0, 2, "0x") == 0))
-    return "expected a key code (decimal or 0x hexadecimal)";
-  const int key = a[0].compare(0, 2, "0x") == 0 ? static_cast<int>(std::stol(a[0], nullptr, 16)) : static_cast<int>(code);
+  int key = 0;
+  if (!parse_key_code(a[0], key)) return "expected a key code (decimal or 0x hexadecimal)";
   if (a[1] != "down" && a[1] != "up") return "expected: key <code> down|up";
   r.session.driver().set_key_down(key, a[1] == "down");
   return "";

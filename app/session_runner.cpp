@@ -1,20 +1,32 @@
 #include "app/session_runner.h"
 
-#include <cmath>
+#include <charconv>
 #include <filesystem>
 #include <iostream>
+
+#include "targets/number_text.h"
 
 session_runner::session_runner(host_session& s, runner_options o, std::ostream& os)
     : session(s), options(std::move(o)), out(os) {}
 
 bool parse_number(const std::string& text, double& value) {
-  try {
-    size_t used = 0;
-    value = std::stod(text, &used);
-    return used == text.size() && std::isfinite(value);
-  } catch (...) {
-    return false;
+  float v = 0;
+  if (!parse_float_field(text.data(), text.data() + text.size(), v)) return false;
+  value = v;
+  return true;
+}
+
+bool parse_key_code(const std::string& text, int& key) {
+  if (text.size() > 2 && text.compare(0, 2, "0x") == 0) {
+    // Key codes are also written the way the host's tables give them, in hexadecimal.
+    int v = 0;
+    const char* last = text.data() + text.size();
+    const auto r = std::from_chars(text.data() + 2, last, v, 16);
+    if (r.ec != std::errc() || r.ptr != last || v < 0) return false;
+    key = v;
+    return true;
   }
+  return parse_int_field(text.data(), text.data() + text.size(), key);
 }
 
 std::vector<std::string> split_words(const std::string& line, std::string& error) {

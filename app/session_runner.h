@@ -51,5 +51,7 @@ void add_render_command(command_table& t);    // pictures of the scene
 
 // Splits a line into words; double quotes group words, "#" starts a comment.
 std::vector<std::string> split_words(const std::string& line, std::string& error);
-// A finite decimal number making up the whole word.
+// A finite decimal number making up the whole word, by the project's one number reader.
 bool parse_number(const std::string& text, double& value);
+// A key code: a decimal integer, or hexadecimal after "0x".
+bool parse_key_code(const std::string& text, int& key);

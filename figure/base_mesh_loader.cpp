@@ -1,5 +1,6 @@
 // Reading the base mesh: vertices, texture coordinates, groups and faces, distributed over
 // the ten mesh groups and the joints whose marker groups begin with "joint".
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -7,18 +8,29 @@
 #include "figure/joint_table.h"
 #include "figure/shapes_class.h"
 #include "plugin/kelvo/host_interfaces.h"
+#include "plugin/line_reader.h"
 #include "plugin/report.h"
 #include "targets/number_text.h"
 
 namespace {
 
 constexpr int joint_code_base = 1000;
-constexpr int max_line = 1 << 16;
 
-// A decimal number field as a whole, or 0 when it does not convert.
-float to_float(std::string_view field) {
+// Counts what a reader meets more than once and remembers the first line it met it on.
+struct line_count {
+  int count = 0;
+  int first_line = 0;
+  void add(int line) {
+    if (count++ == 0) first_line = line;
+  }
+};
+
+// A decimal number field as a whole, or 0 when it does not convert (counted in `bad`).
+float to_float(std::string_view field, line_count& bad, int line) {
   float v = 0.0f;
-  return parse_float_field(field.data(), field.data() + field.size(), v) ? v : 0.0f;
+  if (parse_float_field(field.data(), field.data() + field.size(), v)) return v;
+  bad.add(line);
+  return 0.0f;
 }
 
 // A decimal integer field as a whole; false when it does not convert.
@@ -88,38 +100,47 @@ void joint_class::adjust(vertices_relation& relation, const std::vector<vec3>& a
   }
 }
 
-void shapes_class::load(scene_interface* scene, text_stream_interface* stream) {
+base_mesh_report shapes_class::load(scene_interface* scene, text_stream_interface* stream) {
   std::vector<vec3> positions;
   std::vector<vec2> uvs;
   int current = BODY_GROUP;
   bool stopped = false;
-  std::vector<char> buffer(max_line);
+  line_reader lines(*stream);
+  std::string text;
   std::vector<std::string_view> fields;
+  line_count bad_numbers, bad_faces;
 
-  while (!stopped && !stream->is_end()) {
+  while (!stopped) {
     bool ok = false;
     try {
-      ok = stream->read_line(buffer.data(), max_line);
+      ok = lines.next(text);
     } catch (...) {
       ok = false;
     }
     if (!ok) break;
-    const std::string_view line(buffer.data());
+    const std::string_view line(text);
+    const int number = lines.number();
     if (line.empty()) continue;
 
     if (line[0] == 'v' && (line.size() < 2 || line[1] != 't')) {
       split(after(line, 2), " \t\n\r", fields);
       vec3 p;
-      if (fields.size() > 0) p.x = to_float(fields[0]);
-      if (fields.size() > 1) p.y = to_float(fields[1]);
-      if (fields.size() > 2) p.z = to_float(fields[2]);
+      if (fields.size() > 0) p.x = to_float(fields[0], bad_numbers, number);
+      if (fields.size() > 1) p.y = to_float(fields[1], bad_numbers, number);
+      if (fields.size() > 2) p.z = to_float(fields[2], bad_numbers, number);
+      // A coordinate that would overflow once scaled is as unusable as one that does not parse.
+      for (float* c : {&p.x, &p.y, &p.z})
+        if (!std::isfinite(*c * scale)) {
+          *c = 0;
+          bad_numbers.add(number);
+        }
       positions.push_back(p * scale);
       relation.push_back(vertex_relation());
     } else if (line[0] == 'v') {
       split(after(line, 3), " \t\n\r", fields);
       vec2 t;
-      if (fields.size() > 0) t.x = to_float(fields[0]);
-      if (fields.size() > 1) t.y = to_float(fields[1]);
+      if (fields.size() > 0) t.x = to_float(fields[0], bad_numbers, number);
+      if (fields.size() > 1) t.y = to_float(fields[1], bad_numbers, number);
       uvs.push_back(vec2(t.x, 1.0f - t.y));
     } else if (line[0] == 'g') {
       const std::string text(after(line, 2));
@@ -159,7 +180,7 @@ void shapes_class::load(scene_interface* scene, text_stream_interface* stream) {
             static_cast<size_t>(tex[c]) >= uvs.size())
           bad = true;
       if (bad || corners < 3) {
-        report(scene, "Skipped face[%s]", std::string(line).c_str());
+        bad_faces.add(number);
         continue;
       }
       if (current >= joint_code_base) {
@@ -208,4 +229,10 @@ void shapes_class::load(scene_interface* scene, text_stream_interface* stream) {
     }
   }
   offsets.assign(relation.size(), std::make_pair(vec3::black, vec3::black));
+  base_mesh_report result;
+  result.bad_numbers = bad_numbers.count;
+  result.first_bad_number_line = bad_numbers.first_line;
+  result.skipped_faces = bad_faces.count;
+  result.first_skipped_face_line = bad_faces.first_line;
+  return result;
 }

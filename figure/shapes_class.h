@@ -23,6 +23,16 @@ enum group_index {
   LOWER_TEETH_GROUP, TONGUE_GROUP, L_EYE_CORNEA_GROUP, R_EYE_CORNEA_GROUP
 };
 
+// What reading the base mesh met beyond the vertices claimed twice: number fields of vertex
+// and texture records that did not convert (read as 0) and faces that were skipped, each
+// with the 1-based line of its first case.
+struct base_mesh_report {
+  int bad_numbers = 0;
+  int first_bad_number_line = 0;
+  int skipped_faces = 0;
+  int first_skipped_face_line = 0;
+};
+
 class shapes_class {
  public:
   float scale = 0;
@@ -48,9 +58,10 @@ class shapes_class {
   // Host object of joint i, with the same choice for the neck.
   part_class* get_joint_part(int i) const;
 
-  // Reads the base mesh from an open stream. Reports go through the scene's message box
-  // (none without a scene); a confirmed report stops reading.
-  void load(scene_interface* scene, text_stream_interface* stream);
+  // Reads the base mesh from an open stream. Vertices claimed twice are reported through the
+  // scene's message box (none without a scene); a confirmed report stops reading. What else
+  // was wrong with the file is returned for the caller to report once, naming the file.
+  base_mesh_report load(scene_interface* scene, text_stream_interface* stream);
 
   // Scene construction: builds every host object of the figure; forgets them again.
   void make_shapes(scene_interface* scene);

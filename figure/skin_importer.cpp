@@ -1,10 +1,12 @@
 #include "figure/skin_importer.h"
 
-#include <cstdlib>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "plugin/kelvo/scene_objects.h"
+#include "targets/number_text.h"
 
 namespace {
 
@@ -12,23 +14,13 @@ const char* const type_words[18] = {"part",   "surface", "rotator", "slider", "s
                                     "light_joint", "path", "morph",   "custom", "ball",   "camera",
                                     "link",   "light",   "line",    "sphere", "disk",   "polygon"};
 
-constexpr int max_line = 1 << 16;
-
-bool read(text_stream_interface& stream, std::string& line) {
-  std::vector<char> buffer(max_line);
-  if (!stream.read_line(buffer.data(), max_line)) return false;
-  line.assign(buffer.data());
-  return true;
-}
-
-// Parses a leading decimal integer followed by ':'; returns the text after the ':'.
+// A decimal integer field closed by ':' (or by the end of the line); the text after the
+// ':' or null when the field does not convert.
 const char* read_int_field(const char* p, int& value) {
-  char* end = nullptr;
-  const long v = std::strtol(p, &end, 10);
-  if (end == p) return nullptr;
-  value = static_cast<int>(v);
-  if (*end == ':') ++end;
-  return end;
+  const char* end = p;
+  while (*end != 0 && *end != ':') ++end;
+  if (!parse_int_field(p, end, value)) return nullptr;
+  return *end == ':' ? end + 1 : end;
 }
 
 }  // namespace
@@ -74,17 +66,27 @@ skin_importer::skin_importer(scene_interface* scene_, text_stream_interface* str
       last_index(root_index - 1) {
   if (stream == nullptr || root == nullptr) return;
   stream->rewind();
+  lines.emplace(*stream);
   scene->begin_change();
   try {
     std::string first;
-    if (read(*stream, first) && first == "<skinfile>") {
+    if (read(first) && first == "<skinfile>") {
       while (load_skin(*stream, *root, nullptr, true) == 1) {
       }
+    } else {
+      damaged_at(1);
     }
   } catch (...) {
     // A broken file ends the import; what was read stays.
+    damaged_at(lines->number() + 1);
   }
   scene->end_change();
+}
+
+bool skin_importer::read(std::string& line) { return lines.has_value() && lines->next(line); }
+
+void skin_importer::damaged_at(int line) {
+  if (damaged_line == 0) damaged_line = line;
 }
 
 int skin_importer::load_skin(text_stream_interface& stream, shape_class& parent, const char* line, bool top) {
@@ -94,32 +96,46 @@ int skin_importer::load_skin(text_stream_interface& stream, shape_class& parent,
 int skin_importer::load_block(text_stream_interface& stream, shape_class* parent, const char* line, bool top) {
   std::string header;
   if (line == nullptr) {
-    if (!read(stream, header)) return 0;
+    if (!read(header)) return 0;  // the end of the file, where a block could begin
   } else {
     header = line;
   }
+  const int header_line = lines->number();
   size_t p = 0;
   if (!header.empty() && header[0] == '{') p = 1;
   const size_t c1 = header.find(':', p);
   const size_t c2 = c1 == std::string::npos ? std::string::npos : header.find(':', c1 + 1);
-  if (c2 == std::string::npos) return 0;
+  // The vertex count is written as a number and read truncated; one that does not convert
+  // or cannot be a count leaves the rest of the file out of step.
+  float count = 0;
+  if (c2 == std::string::npos ||
+      !parse_float_field(header.data() + c2 + 1, header.data() + header.size(), count) || !(count < INT_MAX)) {
+    damaged_at(header_line);
+    return 0;
+  }
   const std::string type = header.substr(p, c1 - p);
   const std::string name = header.substr(c1 + 1, c2 - c1 - 1);
-  const int number = static_cast<int>(std::strtod(header.c_str() + c2 + 1, nullptr));
+  const int number = static_cast<int>(count);
   const int code = get_code(type.c_str());
 
   shape_class* target = get_target_shape(parent, strip_prefix(name.c_str()).c_str(), code, number, top);
-  if (set_skin_to_shape(target, stream, number) != 0) return 0;
-  if (stream.is_end()) return 0;
+  if (set_skin_to_shape(target, stream, number) != 0) {
+    damaged_at(lines->number() + 1);  // the file ends inside the block's vertex lines
+    return 0;
+  }
   for (;;) {
     std::string next;
-    if (!read(stream, next)) return 0;
+    if (!read(next)) {
+      damaged_at(lines->number() + 1);  // the block is never closed
+      return 0;
+    }
     if (!next.empty() && next[0] == '{') {
       // The children of an object that was not found match nothing but keep the file in step.
       load_block(stream, target, next.c_str(), false);
       continue;
     }
     if (!next.empty() && next[0] == '}') return 1;
+    damaged_at(lines->number());
     return 0;
   }
 }
@@ -150,7 +166,8 @@ bool skin_importer::is_target_shape(shape_class& shape, const char* name, int co
 const char* skin_importer::get_float_from_text(const char* text, float& value) {
   const char* p = text;
   while (*p != 0 && std::strchr("0123456789eE-+.", *p) != nullptr) ++p;
-  value = static_cast<float>(std::strtod(std::string(text, p).c_str(), nullptr));
+  float v = 0;
+  value = parse_float_field(text, p, v) ? v : std::nanf("");
   if (*p == ':') ++p;
   return p;
 }
@@ -190,21 +207,30 @@ const char* skin_importer::get_joint_shape(const char* text, shape_class* root_,
 
 int skin_importer::set_skin_to_shape(shape_class* shape, text_stream_interface& stream, int number) {
   if (shape != nullptr) shape->begin_skin_editing();
+  bool kept = false;
   for (int i = 0; i < number; ++i) {
     std::string line;
-    if (!read(stream, line)) return 1;
+    if (!read(line)) return 1;
     int vertex = 0, count = 0;
     const char* p = read_int_field(line.c_str(), vertex);
     if (p != nullptr) p = read_int_field(p, count);
+    if (p == nullptr) damaged_at(lines->number());
     bindings list;
     for (int b = 0; p != nullptr && b < count && *p != 0; ++b) {
       float weight = 0;
       p = get_float_from_text(p, weight);
       shape_class* joint = nullptr;
       p = get_joint_shape(p, root, joint);
+      // A weight that does not convert drops its binding, like a joint that is not found.
+      if (std::isnan(weight)) {
+        damaged_at(lines->number());
+        continue;
+      }
       if (joint != nullptr) list.emplace_back(joint, weight);
     }
     if (list.empty() || shape == nullptr) continue;
+    if (!kept) ++objects_kept;
+    kept = true;
     int v = i;
     if (relation != nullptr) {
       if (relation->get_polygon_group(i) != 0) continue;

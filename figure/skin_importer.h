@@ -2,11 +2,13 @@
 // objects, found by type, name and shape-number order under a root object.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "figure/vertex_relation.h"
+#include "plugin/line_reader.h"
 
 class scene_interface;
 class text_stream_interface;
@@ -26,6 +28,7 @@ class skin_importer {
   int set_skin_to_shape(shape_class* shape, text_stream_interface& stream, int number);
   shape_class* get_joint_shape(shape_class& from, const char* name, bool self);
   const char* get_joint_shape(const char* text, shape_class* root, shape_class*& out);
+  // Reads a weight (NaN when its text does not convert); the text after it and its ":".
   static const char* get_float_from_text(const char* text, float& value);
   static void append_skin(shape_class& shape, int vertex, const bindings& list);
   static void append_skin(skin_class& skin, const bindings& list);
@@ -37,8 +40,15 @@ class skin_importer {
   vertices_relation* relation;
   int root_index;
   int last_index;
+  // Where the file was first found damaged (1-based line; 0 when it was sound) and how many
+  // objects got skin from it: the caller reports both, naming the file.
+  int damaged_line = 0;
+  int objects_kept = 0;
 
  private:
+  std::optional<line_reader> lines;
+  bool read(std::string& line);
+  void damaged_at(int line);
   int load_block(text_stream_interface& stream, shape_class* parent, const char* line, bool top);
   std::string strip_prefix(const char* name) const;
   bool names_match(shape_class& shape, const char* name) const;

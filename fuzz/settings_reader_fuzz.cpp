@@ -1,14 +1,30 @@
 // Fuzz target of the morph settings reader: any bytes read as a settings file onto a registry
-// holding targets of every category must never crash nor index past a list, and the figure
-// must be writable as a settings file afterwards.
+// holding targets of every category must never crash nor index past a list, every vertex of
+// the figure must stay finite, and the figure must be writable as a settings file afterwards.
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "figure/shapes_class.h"
 #include "support/fake_host.h"
+#include "support/target_tree.h"
+#include "targets/parameters.h"
 #include "targets/root_targets_class.h"
 
 namespace {
+
+// Every target file exists and moves a vertex of its own, so what the settings apply reaches
+// the figure.
+targets_test::target_tree& tree() {
+  static targets_test::target_tree t;
+  return t;
+}
+
+targets_test::fake_host& host() {
+  static targets_test::fake_host h;
+  return h;
+}
 
 root_targets_class& registry() {
   static root_targets_class* root = [] {
@@ -38,8 +54,10 @@ root_targets_class& registry() {
         {"6", "additions/Hunch-back.target"},
         {"6", "additions/my_group-t.target"},
     };
+    xkelvo = &host();
     for (const auto& f : files) {
       const std::string file = f[1];
+      tree().add(file);
       r->categories[f[0][0] - '0']->regist(file, file.find('/') + 1);
     }
     r->reset();
@@ -51,13 +69,23 @@ root_targets_class& registry() {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  base.scale = 100;
   root_targets_class& root = registry();
+  xkelvo = &host();
+  host().messages.clear();
+  targets_path = tree().folder.string();
+  targets_test::prepare_figure(64);
+  parameters = {0.5f, 0.5f, 0.5f, 0.5f, 0};
+  extend_parameters.fill(0);
+  neutral_weight = 1;
   root.reset();
   targets_test::memory_stream* in =
       targets_test::memory_stream::reading(std::string(reinterpret_cast<const char*>(data), size));
   root.load_morph(*in);
   in->Release();
+  for (int v = 0; v < 64; ++v) {
+    const vec3 d = targets_test::displacement(v);
+    if (!std::isfinite(d.x) || !std::isfinite(d.y) || !std::isfinite(d.z)) std::abort();
+  }
   targets_test::memory_stream* out = targets_test::memory_stream::writing();
   std::string tag = "fuzz";
   root.save_morph(*out, tag);

@@ -29,6 +29,7 @@ void morph_frame(tavrik_window& w, scene_interface* scene, const char* failure, 
 template <class F>
 void guarded_event(tavrik_window& w, bool release, F run) {
   if (!tavrik_window::figure_exists() || w.busy) return;
+  report_fold fold;
   scene_interface* scene = w.host.get_current_scene();
   if (scene == nullptr) return;
   if (release) {

@@ -3,6 +3,7 @@
 #include "figure/shapes_class.h"
 #include "panel/slider_rows.h"
 #include "plugin/kelvo/scene_objects.h"
+#include "plugin/report.h"
 
 tavrik_window::parameter_slider* tavrik_window::parameter_row(int index) {
   parameter_slider* rows[5] = {gender_slider, age_slider, tone_slider, weight_slider, height_slider};
@@ -18,6 +19,7 @@ void tavrik_window::set_para_slider_active(bool active) {
 }
 
 void tavrik_window::tab_changed(int tab) {
+  report_fold fold;
   if (tab >= 0 && tab <= 6) targets.current = tab;
   top_targets_base& category = *targets.categories[targets.current];
   category.set_current(0);
@@ -32,6 +34,7 @@ void tavrik_window::tab_changed(int tab) {
 }
 
 void tavrik_window::popup_changed(int item) {
+  report_fold fold;
   scene_interface* scene = host.get_current_scene();
   // Without a scene there is no figure to show rows for: the choice is left unapplied.
   if (scene == nullptr) return;

@@ -4,6 +4,7 @@
 #include "panel/slider_rows.h"
 #include "plugin/globals.h"
 #include "plugin/kelvo/scene_objects.h"
+#include "plugin/report.h"
 #include "plugin/tavrik_window.h"
 
 namespace {
@@ -15,6 +16,7 @@ void tavrik_window::push_button_clicked(push_button_class& button, void*) {
   scene_interface* scene = host.get_current_scene();
   if (scene == nullptr) return;
   const std::string id = get_control_idname(button) != nullptr ? get_control_idname(button) : "";
+  report_fold fold;
   try {
     if (id == "get-path") {
       get_path();

@@ -8,6 +8,7 @@
 #include "plugin/globals.h"
 #include "plugin/identity.h"
 #include "plugin/kelvo/host_interfaces.h"
+#include "plugin/line_reader.h"
 #include "plugin/tavrik_window.h"
 
 namespace fs = std::filesystem;
@@ -138,11 +139,8 @@ void tavrik_window::set_flags() {
   if (!path_exists(control) || xkelvo == nullptr) return;
   text_stream_interface* stream = xkelvo->open_text_stream(control.string().c_str(), true);
   if (stream == nullptr) return;
-  std::vector<char> buffer(4096);
-  while (!stream->is_end()) {
-    // A line the stream cannot deliver ends the reading rather than spinning on it.
-    if (!stream->read_line(buffer.data(), static_cast<int>(buffer.size()))) break;
-    apply_control_line(buffer.data());
-  }
+  line_reader lines(*stream);
+  std::string line;
+  while (lines.next(line)) apply_control_line(line);
   stream->Release();
 }

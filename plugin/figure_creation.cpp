@@ -12,8 +12,10 @@
 #include "plugin/kelvo/mark_elements.h"
 #include "plugin/kelvo/scene_objects.h"
 #include "plugin/kelvo/sdk_ids.h"
+#include "plugin/line_reader.h"
 #include "plugin/report.h"
 #include "plugin/tavrik_window.h"
+#include "targets/number_text.h"
 
 namespace fs = std::filesystem;
 
@@ -27,18 +29,11 @@ enum creation_step { step_shapes = 4, step_skin = 5, step_surfaces = 6, step_edg
 std::vector<int32_t> read_edges(text_stream_interface& stream) {
   std::vector<int32_t> edges;
   edges.reserve(300);
-  std::vector<char> buffer(1024);
-  while (!stream.is_end()) {
-    if (!stream.read_line(buffer.data(), static_cast<int>(buffer.size()))) break;
-    const std::string line(buffer.data());
-    if (line.empty()) continue;
-    try {
-      size_t used = 0;
-      const long v = std::stol(line, &used);
-      if (used == line.size() && v >= INT32_MIN && v <= INT32_MAX) edges.push_back(static_cast<int32_t>(v));
-    } catch (...) {
-      // not a whole integer: skipped
-    }
+  line_reader lines(stream);
+  std::string line;
+  while (lines.next(line)) {
+    int v = 0;
+    if (parse_int_field(line.data(), line.data() + line.size(), v)) edges.push_back(v);
   }
   return edges;
 }
@@ -72,18 +67,35 @@ bool tavrik_window::load_tavrik() {
     targets.first_regist = false;
   }
   const fs::path obj = fs::path(file_path) / "data" / "3dobjs" / "base.obj";
-  text_stream_interface* stream = host.open_text_stream(obj.string().c_str(), true);
-  scene_interface* scene = host.get_current_scene();
-  if (stream != nullptr) {
-    base.load(scene, stream);
-    stream->Release();
+  const std::string name = obj.string();
+  text_stream_interface* stream = host.open_text_stream(name.c_str(), true);
+  if (stream == nullptr) {
+    report(&host, "Can't open base mesh[%s].", name.c_str());
+    return true;
   }
+  scene_interface* scene = host.get_current_scene();
+  const base_mesh_report read = base.load(scene, stream);
+  stream->Release();
   if (scene != nullptr) scene->Release();
+  if (base.relation.empty()) {
+    report(&host, "No vertices in base mesh[%s].", name.c_str());
+    return true;
+  }
+  if (read.bad_numbers > 0)
+    report(&host, "Base mesh[%s]: %i number fields read as 0, the first at line %i.", name.c_str(), read.bad_numbers,
+           read.first_bad_number_line);
+  if (read.skipped_faces > 0)
+    report(&host, "Base mesh[%s]: %i faces skipped, the first at line %i.", name.c_str(), read.skipped_faces,
+           read.first_skipped_face_line);
   return true;
 }
 
 void tavrik_window::create_human_part(const char* surface) {
-  if (base.relation.empty()) load_tavrik();
+  if (base.relation.empty()) {
+    load_tavrik();
+    // Without a base mesh there is no figure to build; the reason was said by load_tavrik.
+    if (path_valid && base.relation.empty()) return;
+  }
   scene_interface* scene = host.get_current_scene();
   if (scene != nullptr) {
     int step = step_shapes;
@@ -94,9 +106,15 @@ void tavrik_window::create_human_part(const char* surface) {
       const fs::path skin = data / "tavrik.ssk";
       std::error_code ec;
       if (fs::exists(skin, ec)) {
-        if (text_stream_interface* stream = scene->open_text_stream(skin.string().c_str(), true)) {
+        const std::string name = skin.string();
+        if (text_stream_interface* stream = scene->open_text_stream(name.c_str(), true)) {
           skin_importer importer(scene, stream, base.root_part, nullptr);
           stream->Release();
+          if (importer.damaged_line > 0)
+            report(&host, "Skin file[%s] damaged at line %i; skin kept for %i objects.", name.c_str(),
+                   importer.damaged_line, importer.objects_kept);
+        } else {
+          report(&host, "Can't open skin file[%s]; the figure has no skin.", name.c_str());
         }
       }
       step = step_surfaces;

@@ -27,11 +27,46 @@ std::string format_text(const char* format, ...) {
   return s;
 }
 
+namespace {
+// The reports held back by the open folds (one thread: the host's).
+struct held_report {
+  kelvo_interface* host;
+  std::string format;
+  std::string text;  // the first text of its format
+  int more;          // how many of the same format followed
+};
+int open_folds = 0;
+std::vector<held_report> held;
+}  // namespace
+
 void report(kelvo_interface* host, const char* format, ...) {
   if (host == nullptr) return;
   va_list args;
   va_start(args, format);
   const std::string s = vformat(format, args);
   va_end(args);
-  host->message(s.c_str());
+  if (open_folds == 0) {
+    host->message(s.c_str());
+    return;
+  }
+  for (held_report& h : held)
+    if (h.host == host && h.format == format) {
+      ++h.more;
+      return;
+    }
+  held.push_back({host, format, s, 0});
+}
+
+report_fold::report_fold() { ++open_folds; }
+
+report_fold::~report_fold() {
+  if (--open_folds > 0) return;
+  std::vector<held_report> shown;
+  shown.swap(held);
+  for (const held_report& h : shown) {
+    if (h.more == 0)
+      h.host->message(h.text.c_str());
+    else
+      h.host->message(format_text("%s \xE2\x80\xA6 and %i more", h.text.c_str(), h.more).c_str());
+  }
 }

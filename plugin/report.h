@@ -14,3 +14,15 @@ class kelvo_interface;
 __attribute__((format(printf, 2, 3)))
 #endif
 void report(kelvo_interface* host, const char* format, ...);
+
+// While a fold is open (one user action: a command, a slider event, a tab or popup choice),
+// reports are held back and shown when the outermost fold closes, one line per format in
+// the order they first came: a format reported more than once shows its first text followed
+// by "… and N more", so that no reader floods the message output.
+class report_fold {
+ public:
+  report_fold();
+  ~report_fold();
+  report_fold(const report_fold&) = delete;
+  report_fold& operator=(const report_fold&) = delete;
+};

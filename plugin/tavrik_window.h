@@ -89,7 +89,9 @@ class tavrik_window : public window_interface {
   void save_morph();
   void save_morph(std::string& path);  // the settings file at `path`, then its side files
   void load_morph();
-  void load_morph(text_stream_interface* stream, const char* path);  // applies an open settings file
+  // Applies an open settings file; true when nothing was applied (no figure, or no setting
+  // in the file, which is then said and leaves the figure as it was).
+  bool load_morph(text_stream_interface* stream, const char* path);
   void make_original_target();
   void make_original_target(std::string file);  // writes the present shape as a target at `file`
 

@@ -9,8 +9,10 @@
 #include "plugin/file_checks.h"
 #include "plugin/globals.h"
 #include "plugin/kelvo/scene_objects.h"
+#include "plugin/report.h"
 #include "plugin/tavrik_window.h"
 #include "targets/parameters.h"
+#include "targets/root_targets_class.h"
 
 namespace fs = std::filesystem;
 
@@ -100,14 +102,24 @@ void tavrik_window::load_morph() {
   }
   released<text_stream_interface> stream{host.open_text_stream(path.c_str(), true)};
   if (stream.object == nullptr) return;
-  load_morph(stream.object, path.c_str());
+  if (load_morph(stream.object, path.c_str())) return;
   // The pose needs the figure's joints: without a figure there is nothing to pose.
   if (figure_exists()) base.load_pose(side_path(path));
 }
 
-void tavrik_window::load_morph(text_stream_interface* stream, const char* path) {
+bool tavrik_window::load_morph(text_stream_interface* stream, const char* path) {
   released<scene_interface> scene{host.get_current_scene()};
-  if (scene.object == nullptr || stream == nullptr) return;
+  if (scene.object == nullptr || stream == nullptr) return true;
+  // The whole file is read before anything changes: a file without a single setting (not a
+  // settings file, empty, or damaged throughout) leaves the user's figure as it is.
+  const settings_content content = targets.read_morph(*stream);
+  if (content.entries.empty()) {
+    report(&host, "no settings found in [%s].", path);
+    return true;
+  }
+  if (content.bad_lines > 0)
+    report(&host, "Skipped %i bad lines in settings file[%s], the first at line %i.", content.bad_lines, path,
+           content.first_bad_line);
   if (figure_exists()) {
     all_reset();
     base.set_shapes_surface(scene.object, path);
@@ -116,12 +128,12 @@ void tavrik_window::load_morph(text_stream_interface* stream, const char* path) 
     if (!figure_exists()) {
       // No data folder or no base mesh: there is no figure to apply the settings to.
       host.message_box("No human data.", false);
-      return;
+      return true;
     }
   }
   {
     load_frame frame(*this, scene.object);
-    targets.load_morph(*stream);
+    targets.apply_morph(content);
     for (int i = 0; i < 5; ++i)
       if (parameter_slider* row = parameter_row(i)) row->set_value(parameters[i]);
     const bool mark = scene.object->is_edit_mode() && scene.object->get_edit_kind() == 2;
@@ -133,4 +145,5 @@ void tavrik_window::load_morph(text_stream_interface* stream, const char* path) 
       if (item >= 0) popup_changed(item);
     }
   }
+  return false;
 }

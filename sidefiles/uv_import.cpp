@@ -7,18 +7,14 @@
 
 #include "figure/shapes_class.h"
 #include "plugin/kelvo/scene_objects.h"
+#include "plugin/line_reader.h"
 #include "plugin/report.h"
+#include "targets/number_text.h"
 
 namespace {
 
-constexpr int max_line = 1 << 16;
-
-bool read(text_stream_interface* stream, std::string& line) {
-  std::vector<char> buffer(max_line);
-  if (!stream->read_line(buffer.data(), max_line)) return false;
-  line.assign(buffer.data());
-  return true;
-}
+// One line of the file, whole, with any NUL bytes it holds (they fail the number rules).
+bool read(text_stream_interface* stream, std::string& line) { return line_reader(*stream).next(line); }
 
 std::vector<std::string> tokens(const std::string& line) {
   boost::char_separator<char> sep(" \t\n,");
@@ -26,28 +22,10 @@ std::vector<std::string> tokens(const std::string& line) {
   return std::vector<std::string>(tok.begin(), tok.end());
 }
 
-// Strict conversions: the whole token must be the number.
-bool strict_int(const std::string& s, long& out) {
-  if (s.empty()) return false;
-  try {
-    size_t used = 0;
-    out = std::stol(s, &used, 10);
-    return used == s.size();
-  } catch (...) {
-    return false;
-  }
-}
+// Strict conversions: the whole token must be the number (the project's one number reader).
+bool strict_int(const std::string& s, int& out) { return parse_int_field(s.data(), s.data() + s.size(), out); }
 
-bool strict_float(const std::string& s, float& out) {
-  if (s.empty()) return false;
-  try {
-    size_t used = 0;
-    out = std::stof(s, &used);
-    return used == s.size();
-  } catch (...) {
-    return false;
-  }
-}
+bool strict_float(const std::string& s, float& out) { return parse_float_field(s.data(), s.data() + s.size(), out); }
 
 int read_head(text_stream_interface* stream, char letter) {
   std::string line;
@@ -56,9 +34,9 @@ int read_head(text_stream_interface* stream, char letter) {
   if (p == std::string::npos || line[p] != letter) return -1;
   p = line.find_first_not_of(' ', p + 1);
   if (p == std::string::npos) return -1;
-  long n = 0;
-  if (!strict_int(line.substr(p), n) || n < INT32_MIN || n > INT32_MAX) return -1;
-  return static_cast<int>(n);
+  int n = 0;
+  if (!strict_int(line.substr(p), n)) return -1;
+  return n;
 }
 
 void show(scene_interface* scene, const char* text) {
@@ -110,7 +88,7 @@ void shapes_class::set_uvs(text_stream_interface* stream, polygon_mesh_class& me
     if (!read(stream, line)) return;
     const std::vector<std::string> t = tokens(line);
     if (t.empty()) continue;
-    long k = 0;
+    int k = 0;
     if (!strict_int(t[0], k)) k = 0;
     if (k != c) {
       show(scene, format_text("Faces vertices number unmatch at face[%i].", i).c_str());
@@ -121,8 +99,8 @@ void shapes_class::set_uvs(text_stream_interface* stream, polygon_mesh_class& me
       return;
     }
     vec2 corners[4];
-    for (long j = 0; j < k; ++j) {
-      long index = 0;
+    for (int j = 0; j < k; ++j) {
+      int index = 0;
       if (static_cast<size_t>(j + 1) >= t.size() || !strict_int(t[j + 1], index) || index < 0 ||
           static_cast<size_t>(index) >= uvs.size()) {
         show(scene, scene != nullptr ? scene->gettext("file data error") : "file data error");
@@ -130,7 +108,7 @@ void shapes_class::set_uvs(text_stream_interface* stream, polygon_mesh_class& me
       }
       corners[j] = uvs[index];
     }
-    if (face != nullptr) face->set_uv(static_cast<int>(k), corners);
+    if (face != nullptr) face->set_uv(k, corners);
   }
 }
 

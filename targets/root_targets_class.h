@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "targets/top_targets_base.h"
 
@@ -17,6 +18,20 @@ class top_macro_class;
 class top_detail_class;
 class top_micro_class;
 class top_additional_class;
+
+// The settings of one morph settings file, in file order, and the lines that held none.
+struct settings_content {
+  enum kind_t { body_parameter, extended_parameter, target };
+  struct entry {
+    kind_t kind;
+    int index;         // parameter number, or the category of a target
+    std::string name;  // a target's file name
+    float value;
+  };
+  std::vector<entry> entries;
+  int bad_lines = 0;       // lines with an unknown key or without a usable value
+  int first_bad_line = 0;  // 1-based number of the first of them
+};
 
 class root_targets_class {
  public:
@@ -50,7 +65,13 @@ class root_targets_class {
   // The morph settings file.
   void save_morph(text_stream_interface& stream, std::string& tag);
   void write_(text_stream_interface& stream, const char* key, float value);
-  void load_morph(text_stream_interface& stream);
+  // Reads a settings file without applying anything, so that a file holding no setting can
+  // be refused before the figure is reset for it.
+  settings_content read_morph(text_stream_interface& stream);
+  // Applies what a settings file held, onto a figure whose targets all stand at weight 0.
+  void apply_morph(const settings_content& content);
+  // Reads and applies; returns what was read.
+  settings_content load_morph(text_stream_interface& stream);
 
   // Every category back to neutral weights (no vertex moves); the window's full reset.
   void reset();

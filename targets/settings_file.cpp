@@ -1,9 +1,9 @@
 // The registry's side of the morph settings file (.tvk): writing the parameters, the ethnic
 // mix and every target in use, and reading them back line by line.
-#include <cstring>
 #include <string>
 #include <vector>
 
+#include "plugin/line_reader.h"
 #include "targets/name_match.h"
 #include "targets/number_text.h"
 #include "targets/parameters.h"
@@ -11,28 +11,35 @@
 #include "targets/settings_line.h"
 
 namespace {
-constexpr int line_buffer_size = 4096;
+
+// Every value a settings file can set lies within a slider's span, and no span reaches
+// beyond this; a value far outside would only blow the figure up.
+constexpr float value_limit = 10;
 
 bool is_field_separator(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\n' || c == '\r'; }
 
-std::vector<std::string> split_fields(const char* line) {
+std::vector<std::string> split_fields(const std::string& line, size_t from) {
   std::vector<std::string> fields;
-  const char* p = line;
-  while (*p != '\0') {
-    while (*p != '\0' && is_field_separator(*p)) ++p;
-    if (*p == '\0') break;
-    const char* q = p;
-    while (*q != '\0' && !is_field_separator(*q)) ++q;
-    fields.emplace_back(p, q);
+  size_t p = from;
+  while (p < line.size()) {
+    while (p < line.size() && is_field_separator(line[p])) ++p;
+    if (p == line.size()) break;
+    size_t q = p;
+    while (q < line.size() && !is_field_separator(line[q])) ++q;
+    fields.emplace_back(line, p, q - p);
     p = q;
   }
   return fields;
 }
 
-bool read_float(const std::vector<std::string>& fields, size_t i, float& out) {
+// Field `i` as a finite number within the value limit.
+bool read_value(const std::vector<std::string>& fields, size_t i, float& out) {
   if (i >= fields.size()) return false;
   const std::string& f = fields[i];
-  return parse_float_field(f.data(), f.data() + f.size(), out);
+  float v = 0;
+  if (!parse_float_field(f.data(), f.data() + f.size(), v) || !(v >= -value_limit && v <= value_limit)) return false;
+  out = v;
+  return true;
 }
 }  // namespace
 
@@ -60,47 +67,64 @@ void root_targets_class::save_morph(text_stream_interface& stream, std::string& 
   for (int c = micro_head; c <= additional_body; ++c) categories[c]->save_morph(stream);
 }
 
-void root_targets_class::load_morph(text_stream_interface& stream) {
-  char buffer[line_buffer_size];
-  while (!stream.is_end()) {
-    buffer[0] = '\0';
-    if (!stream.read_line(buffer, line_buffer_size)) break;
-    buffer[line_buffer_size - 1] = '\0';
-    const char* line = buffer;
-    while (*line == ' ') ++line;
-    if (*line == '\0' || *line == '#') continue;
-    const std::vector<std::string> fields = split_fields(line);
+settings_content root_targets_class::read_morph(text_stream_interface& stream) {
+  settings_content content;
+  line_reader lines(stream);
+  std::string text;
+  while (lines.next(text)) {
+    const size_t first = text.find_first_not_of(' ');
+    if (first == std::string::npos || text[first] == '#') continue;
+    const std::vector<std::string> fields = split_fields(text, first);
     if (fields.empty()) continue;
     const std::string& key = fields[0];
-    if (key == "tags") continue;
-    float v;
+    if (key == "tags" || key == "version") continue;  // the header lines
+    settings_content::entry e{settings_content::target, -1, std::string(), 0};
+    bool good = false;
     const int body = get_parameter(key);
+    const int extended = body < 0 ? categories[detail]->get_parameter(key) : -1;
     if (body >= 0) {
-      if (read_float(fields, 1, v)) parameters[body] = v;
-      continue;
+      e = {settings_content::body_parameter, body, std::string(), 0};
+      good = read_value(fields, 1, e.value);
+    } else if (extended >= 0) {
+      e = {settings_content::extended_parameter, extended, std::string(), 0};
+      good = extended < EXTEND_PARAMETER_COUNT && read_value(fields, 1, e.value);
+    } else if (fields.size() >= 3 && read_value(fields, 2, e.value)) {
+      e.name = fields[1];
+      if (e.name.find(".target") == std::string::npos) e.name += ".target";
+      if (key == "ethnic") {
+        e.index = macro;
+      } else if (key == "details" || key == "detail") {
+        e.index = detail;
+      } else if (key == "microdetails" || key == "microdetail") {
+        e.index = micro_head + get_body_position(e.name, 0);
+      } else if (key == "additions" || key == "addition") {
+        e.index = get_body_position(e.name, 0) == 0 ? additional_head : additional_body;
+      }
+      good = e.index >= 0;
     }
-    const int extended = categories[detail]->get_parameter(key);
-    if (extended >= 0) {
-      if (extended < EXTEND_PARAMETER_COUNT && read_float(fields, 1, v)) extend_parameters[extended] = v;
-      continue;
+    if (good) {
+      content.entries.push_back(std::move(e));
+    } else if (content.bad_lines++ == 0) {
+      content.first_bad_line = lines.number();
     }
-    if (fields.size() < 3 || !read_float(fields, 2, v)) continue;
-    std::string name = fields[1];
-    if (name.find(".target") == std::string::npos) name += ".target";
-    int category;
-    if (key == "ethnic") {
-      category = macro;
-    } else if (key == "details" || key == "detail") {
-      category = detail;
-    } else if (key == "microdetails" || key == "microdetail") {
-      category = micro_head + get_body_position(name, 0);
-    } else if (key == "additions" || key == "addition") {
-      category = get_body_position(name, 0) == 0 ? additional_head : additional_body;
-    } else {
-      continue;
+  }
+  return content;
+}
+
+void root_targets_class::apply_morph(const settings_content& content) {
+  for (const settings_content::entry& e : content.entries) {
+    switch (e.kind) {
+      case settings_content::body_parameter: parameters[e.index] = e.value; break;
+      case settings_content::extended_parameter: extend_parameters[e.index] = e.value; break;
+      case settings_content::target: categories[e.index]->morph(e.name, e.value); break;
     }
-    categories[category]->morph(name, v);
   }
   categories[macro]->morph_by_parameters(0);
   categories[detail]->morph(-1, 0);
+}
+
+settings_content root_targets_class::load_morph(text_stream_interface& stream) {
+  settings_content content = read_morph(stream);
+  apply_morph(content);
+  return content;
 }

@@ -1,18 +1,17 @@
 #include "targets/target_class.h"
 
 #include <cmath>
-#include <cstring>
 #include <filesystem>
 
 #include "figure/shapes_class.h"
 #include "plugin/globals.h"
+#include "plugin/line_reader.h"
 #include "plugin/report.h"
 #include "targets/name_match.h"
 #include "targets/number_text.h"
 
 namespace {
 bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-constexpr int line_buffer_size = 1024;
 }  // namespace
 
 target_line parse_target_line(const char* line, size_t length, target_record& rec, bool has_previous, float scale,
@@ -22,6 +21,9 @@ target_line parse_target_line(const char* line, size_t length, target_record& re
   const char* const end = line + length;
   int field = 0;
   bool index_known = has_previous;
+  // The fields go into a copy: a line that yields no record must leave the fallback values
+  // of the next one untouched.
+  target_record read = rec;
   while (field < 4) {
     while (p != end && is_separator(*p)) ++p;
     if (p == end) break;
@@ -30,7 +32,7 @@ target_line parse_target_line(const char* line, size_t length, target_record& re
     if (field == 0) {
       int v;
       if (parse_int_field(p, q, v)) {
-        rec.first = v;
+        read.first = v;
         index_known = true;
       } else {
         error = true;
@@ -39,7 +41,7 @@ target_line parse_target_line(const char* line, size_t length, target_record& re
       float f;
       // A value that overflows once scaled is as unusable as one that does not parse.
       if (parse_float_field(p, q, f) && std::isfinite(f * scale)) {
-        float& c = field == 1 ? rec.second.x : field == 2 ? rec.second.y : rec.second.z;
+        float& c = field == 1 ? read.second.x : field == 2 ? read.second.y : read.second.z;
         c = f * scale;
       } else {
         error = true;
@@ -49,7 +51,9 @@ target_line parse_target_line(const char* line, size_t length, target_record& re
     p = q;
   }
   if (field == 0) return target_line::end;
-  return index_known ? target_line::record : target_line::no_record;
+  if (!index_known) return target_line::no_record;
+  rec = read;
+  return target_line::record;
 }
 
 bool target_class::regist(const std::string& file_) {
@@ -57,6 +61,7 @@ bool target_class::regist(const std::string& file_) {
   need_load = true;
   value = 0;
   file = file_;
+  open_failure_reported = false;
   if (preload_flag && (file.compare(0, 5, "macro") == 0 || file.compare(0, 7, "details") == 0)) return load();
   return false;
 }
@@ -68,7 +73,8 @@ bool target_class::load() {
   const std::string path = full_path();
   text_stream_interface* stream = xkelvo != nullptr ? xkelvo->open_text_stream(path.c_str(), true) : nullptr;
   if (stream == nullptr) {
-    report(xkelvo, "Can't open target file[%s].", path.c_str());
+    if (!open_failure_reported) report(xkelvo, "Can't open target file[%s].", path.c_str());
+    open_failure_reported = true;
     return true;
   }
   bool failed;
@@ -87,15 +93,13 @@ bool target_class::load(text_stream_interface* stream) {
   records.reserve(400);
   const float scale = base.scale;
   bool error = false;
-  char buffer[line_buffer_size];
   target_record rec(0, vec3::black);  // a first record without offsets gets zero components
   bool has_previous = !records.empty();
   if (has_previous) rec = records.back();
-  while (!stream->is_end()) {
-    buffer[0] = '\0';
-    if (!stream->read_line(buffer, line_buffer_size)) break;
-    buffer[line_buffer_size - 1] = '\0';
-    const target_line kind = parse_target_line(buffer, std::strlen(buffer), rec, has_previous, scale, error);
+  line_reader lines(*stream);
+  std::string line;
+  while (lines.next(line)) {
+    const target_line kind = parse_target_line(line.data(), line.size(), rec, has_previous, scale, error);
     if (kind == target_line::end) break;
     if (kind != target_line::record) continue;
     records.push_back(rec);
@@ -132,6 +136,7 @@ void target_class::clear() {
   need_load = true;
   value = 0;
   file.clear();
+  open_failure_reported = false;
 }
 
 bool target_class::load_has_records() {

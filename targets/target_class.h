@@ -29,6 +29,9 @@ class target_class {
   float value = 0;
   std::string name;
   std::string file;  // relative to the targets folder; empty: no file
+  // The file could not be opened and that was said: every later attempt (each step of a drag
+  // tries again) stays quiet until the target is bound to a file again.
+  bool open_failure_reported = false;
 
   target_class() = default;
   explicit target_class(const char* name_) : name(name_) {}
@@ -38,7 +41,8 @@ class target_class {
   // an earlier file. With the preload flag, files of the macro and detail folders are read at
   // once and the result of `load` is returned; otherwise false. True on failure.
   bool regist(const std::string& file);
-  // Reads the file if it has not been read; true on failure (reported to the host).
+  // Reads the file if it has not been read; true on failure (reported to the host, a file
+  // that cannot be opened once).
   bool load();
   // Reads records from an open stream; true if any field failed to parse.
   bool load(text_stream_interface* stream);

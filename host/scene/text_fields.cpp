@@ -1,30 +1,18 @@
 #include "text_fields.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdio>
 
-#include <fast_float/fast_float.h>
+#include "targets/number_text.h"
 
 namespace kvh {
 
+// The project's one number policy (the target files' reader) for the host's formats too.
 bool parse_int(std::string_view text, int& value) {
-  if (text.empty()) return false;
-  int v = 0;
-  auto r = std::from_chars(text.data(), text.data() + text.size(), v);
-  if (r.ec != std::errc() || r.ptr != text.data() + text.size()) return false;
-  value = v;
-  return true;
+  return parse_int_field(text.data(), text.data() + text.size(), value);
 }
 
 bool parse_float(std::string_view text, float& value) {
-  if (text.empty()) return false;
-  float v = 0;
-  // Plain decimal or exponent notation only: no "inf", "nan" or hexadecimal floats.
-  auto r = fast_float::from_chars(text.data(), text.data() + text.size(), v, fast_float::chars_format::general);
-  if (r.ec != std::errc() || r.ptr != text.data() + text.size() || !std::isfinite(v)) return false;
-  value = v;
-  return true;
+  return parse_float_field(text.data(), text.data() + text.size(), value);
 }
 
 std::string format_float(float value) {

@@ -36,6 +36,9 @@ bool read_file(const std::filesystem::path& path, std::string& content) {
 file_text_stream* file_text_stream::open_for_reading(const std::filesystem::path& path) {
   std::string content;
   if (!read_file(path, content)) return nullptr;
+  // A UTF-8 byte-order mark is no part of the first line.
+  static const char bom[] = "\xEF\xBB\xBF";
+  if (content.compare(0, 3, bom) == 0) content.erase(0, 3);
   auto* s = new file_text_stream();
   s->lines_ = split_lines(content);
   return s;
@@ -64,10 +67,12 @@ bool file_text_stream::is_end() { return out_ || next_ >= lines_.size(); }
 
 bool file_text_stream::read_line(char* buffer, int size) {
   if (out_ || buffer == nullptr || size <= 0 || next_ >= lines_.size()) return false;
-  const std::string& line = lines_[next_++];
-  std::size_t n = std::min(line.size(), static_cast<std::size_t>(size - 1));
-  std::memcpy(buffer, line.data(), n);
-  buffer[n] = '\0';
+  const std::string& line = lines_[next_];
+  // A line is never cut: one that does not fit stays next for a call with more room.
+  if (line.size() >= static_cast<std::size_t>(size)) return false;
+  ++next_;
+  std::memcpy(buffer, line.data(), line.size());
+  buffer[line.size()] = '\0';
   return true;
 }
 

@@ -1,5 +1,5 @@
 // Line-oriented text streams on real files, as the host hands them to the plug-in.
-// Reading strips "\r\n" and "\n"; writing goes through an atomic_file (see atomic_file.h).
+// Reading strips "\r\n" and "\n" and never cuts a line; writing goes through an atomic_file (see atomic_file.h).
 #pragma once
 
 #include <filesystem>
@@ -19,7 +19,8 @@ using stream_report = std::function<void(const std::string&)>;
 
 class file_text_stream final : public ref_counted<text_stream_interface> {
  public:
-  // Reading: the whole file is read at once. Null when it cannot be opened.
+  // Reading: the whole file is read at once, without a leading UTF-8 byte-order mark. Null
+  // when it cannot be opened.
   static file_text_stream* open_for_reading(const std::filesystem::path& path);  // (+1)
   // Writing: null when no temporary file can be made in the destination folder.
   // `fail_after` >= 0 makes writes fail after that many bytes (test hook).
@@ -27,8 +28,9 @@ class file_text_stream final : public ref_counted<text_stream_interface> {
                                             stream_report report = {});  // (+1)
 
   bool is_end() override;
-  // Copies the next line without its line end. A line longer than size - 1 characters is
-  // cut to fit; the rest of that line is skipped. False at the end or on a write stream.
+  // Copies the next line without its line end, NUL bytes included, and a NUL after it. A
+  // line of size characters or more is not cut: the call fails and the line stays next, so
+  // the reader can ask again with a larger buffer. False at the end or on a write stream.
   bool read_line(char* buffer, int size) override;
   void rewind() override;
   text_stream_interface& write(const char* text) override;

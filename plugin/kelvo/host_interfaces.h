@@ -33,7 +33,9 @@ class host_object_interface {
 class text_stream_interface : public host_object_interface {
  public:
   virtual bool is_end() = 0;                        // true when no line is left
-  virtual bool read_line(char* buffer, int size) = 0;  // false on failure or end
+  // The next line without its line end, then a NUL; false on failure or at the end. A line
+  // that does not fit in `size` bytes fails and stays next (see plugin/line_reader.h).
+  virtual bool read_line(char* buffer, int size) = 0;
   virtual void rewind() = 0;
   virtual text_stream_interface& write(const char* text) = 0;  // written as is
   virtual text_stream_interface& end_line() = 0;

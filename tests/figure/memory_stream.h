@@ -14,9 +14,9 @@ class memory_stream : public text_stream_interface {
   int Release() override { return --refs; }
   bool is_end() override { return next >= lines.size(); }
   bool read_line(char* buffer, int size) override {
-    if (next >= lines.size()) return false;
-    std::strncpy(buffer, lines[next].c_str(), static_cast<size_t>(size) - 1);
-    buffer[size - 1] = 0;
+    if (next >= lines.size() || lines[next].size() >= static_cast<size_t>(size)) return false;
+    std::memcpy(buffer, lines[next].data(), lines[next].size());
+    buffer[lines[next].size()] = 0;
     ++next;
     return true;
   }

@@ -2,6 +2,7 @@
 // destination only when complete.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "scene_fixture.h"
@@ -17,8 +18,11 @@ std::vector<std::string> read_lines(kelvo_interface& host, const fs::path& p, in
   if (s == nullptr) return {"<null>"};
   std::vector<char> buffer(static_cast<std::size_t>(buffer_size));
   while (!s->is_end()) {
+    std::fill(buffer.begin(), buffer.end(), '#');
     if (!s->read_line(buffer.data(), buffer_size)) break;
-    lines.emplace_back(buffer.data());
+    // The line ends at the NUL the stream put after it: the last one before the untouched '#'.
+    const auto end = std::find(buffer.rbegin(), buffer.rend(), '\0');
+    lines.emplace_back(buffer.data(), static_cast<std::size_t>(buffer.rend() - end - 1));
   }
   s->Release();
   return lines;
@@ -37,6 +41,8 @@ TEST(text_stream_reading, line_ends_are_stripped) {
       {"a\n\r\nc\n", {"a", "", "c"}},
       {"x\ry\n", {"x\ry"}},  // a lone CR is part of the line
       {"", {}},
+      {"\xEF\xBB\xBFgender 1\n\xEF\xBB\xBF\n", {"gender 1", "\xEF\xBB\xBF"}},  // a byte-order mark only at the start
+      {std::string("age 0.\0 9\nb\n", 12), {std::string("age 0.\0 9", 10), "b"}},  // NUL bytes stay in the line
   };
   temp_folder dir;
   headless_host host;
@@ -50,10 +56,15 @@ TEST(text_stream_reading, rewind_long_lines_and_missing_files) {
   temp_folder dir;
   headless_host host;
   write_all(dir / "f.txt", "0123456789\nend\n");
-  EXPECT_EQ(read_lines(host, dir / "f.txt", 5), (std::vector<std::string>{"0123", "end"}));
-
   text_stream_interface* s = host.open_text_stream((dir / "f.txt").string().c_str(), true);
+  // A line is never cut: without room for it and its NUL the read fails and the line stays next.
+  char small[10];
+  EXPECT_FALSE(s->read_line(small, sizeof small));
+  EXPECT_FALSE(s->is_end());
   char buffer[32];
+  ASSERT_TRUE(s->read_line(buffer, sizeof buffer));
+  EXPECT_STREQ(buffer, "0123456789");
+  s->rewind();
   ASSERT_TRUE(s->read_line(buffer, sizeof buffer));
   ASSERT_TRUE(s->read_line(buffer, sizeof buffer));
   EXPECT_FALSE(s->read_line(buffer, sizeof buffer));

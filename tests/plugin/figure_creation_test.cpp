@@ -1,6 +1,7 @@
 // "new", "set" and the figure they build: data files read once, the edges of "edges.data"
 // marked on the body, the panel opened, and figure parts deleted by the user.
 #include <fstream>
+#include <functional>
 
 #include "figure/shapes_class.h"
 #include "plugin/globals.h"
@@ -123,4 +124,84 @@ TEST_F(FigureCreation, ClearThenSetRegistersAgainWithoutReloading) {
   EXPECT_EQ(base.relation.size(), vertices);
   EXPECT_TRUE(preload_flag);
   preload_flag = false;
+}
+
+TEST_F(FigureCreation, ABaseMeshThatYieldsNoVerticesIsRefusedAndBuildsNothing) {
+  struct case_t {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+    std::string message;  // after the file's path
+  };
+  const case_t cases[] = {
+      {"empty", [](const fs::path& obj) { std::ofstream(obj, std::ios::trunc); }, "No vertices in base mesh["},
+      {"faces only", [](const fs::path& obj) { std::ofstream(obj, std::ios::trunc) << "g body\nf 1/1 2/1 3/1\n"; },
+       "No vertices in base mesh["},
+      {"a folder",
+       [](const fs::path& obj) {
+         fs::remove(obj);
+         fs::create_directories(obj);
+       },
+       "Can't open base mesh["},
+  };
+  for (const case_t& c : cases) {
+    base.relese();
+    base.set();
+    const fs::path data = tiny_data_folder(fresh_test_folder(std::string("data ") + c.name), "");
+    const fs::path obj = data / "data" / "3dobjs" / "base.obj";
+    c.damage(obj);
+    auto s = open_with(data);
+    ASSERT_TRUE(s->driver().click("new").ok()) << c.name;
+    EXPECT_EQ(s->host().messages(), std::vector<std::string>{c.message + obj.string() + "]."}) << c.name;
+    EXPECT_TRUE(s->host().log().empty() || s->host().log().back().kind != kvh::log_entry::message_box) << c.name;
+    EXPECT_FALSE(tavrik_window::figure_exists()) << c.name;
+    EXPECT_EQ(s->host().scene()->shapes().size(), 1u) << c.name << ": only the scene's root";
+    EXPECT_FALSE(s->driver().state("finish").shown) << c.name;
+  }
+}
+
+TEST_F(FigureCreation, DamagedBaseMeshFieldsAndSkinFilesAreReportedOncePerFile) {
+  const std::string mesh = "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 2 0\nv 1 2 0\nv 0 3 0\nvt 0 0\n"
+                           "g body\nf 1/1 2/1 3/1 4/1\ng tongue\nf 5/1 6/1 7/1\n";
+  struct case_t {
+    const char* name;
+    std::string obj;    // the base mesh (the tiny one when empty)
+    std::string skin;   // "tavrik.ssk" ("<folder>": a folder of that name; none when empty)
+    std::vector<std::string> messages;  // after "<path>"
+  };
+  const std::string skin_ok = "<skinfile>\npart:Tavrik_part:0\n{polygon:base_body:4\n0:1:1:/pelvis/:\n1:0:\n2:0:\n3:0:\n}\n}\n";
+  const case_t cases[] = {
+      {"sound", "", skin_ok, {}},
+      {"numbers", "v nan 0 0\nv 1 0 0\nv 1 1 0\nv 0 1e39 0\nv 0 2 0\nv 1 x 0\nv 0 3 0\nvt 0 inf\n"
+                  "g body\nf 1/1 2/1 3/1 4/1\ng tongue\nf 5/1 6/1 7/1\n",
+       "", {"Base mesh[<obj>]: 4 number fields read as 0, the first at line 1."}},
+      {"cut off", mesh + "f 1/1 2/1 3", "", {"Base mesh[<obj>]: 1 faces skipped, the first at line 13."}},
+      {"empty skin", "", "\n", {"Skin file[<skin>] damaged at line 1; skin kept for 0 objects."}},
+      {"random skin", "", "\x8f\x01\xfe:\x13 :\xc3(\n}\n", {"Skin file[<skin>] damaged at line 1; skin kept for 0 objects."}},
+      {"cut skin", "", skin_ok.substr(0, skin_ok.find("2:0:")),
+       {"Skin file[<skin>] damaged at line 6; skin kept for 1 objects."}},
+      {"bad count", "", "<skinfile>\npart:Tavrik_part:nan\n}\n",
+       {"Skin file[<skin>] damaged at line 2; skin kept for 0 objects."}},
+      {"skin folder", "", "<folder>", {"Can't open skin file[<skin>]; the figure has no skin."}},
+  };
+  for (const case_t& c : cases) {
+    base.relese();
+    base.set();
+    const fs::path data = tiny_data_folder(fresh_test_folder(std::string("data ") + c.name), "");
+    const fs::path obj = data / "data" / "3dobjs" / "base.obj", skin = data / "data" / "tavrik.ssk";
+    if (!c.obj.empty()) std::ofstream(obj, std::ios::trunc) << c.obj;
+    if (c.skin == "<folder>")
+      fs::create_directories(skin);
+    else if (!c.skin.empty())
+      std::ofstream(skin) << c.skin;
+    auto s = open_with(data);
+    ASSERT_TRUE(s->driver().click("new").ok()) << c.name;
+    std::vector<std::string> expected;
+    for (std::string m : c.messages) {
+      for (const auto& [key, path] : {std::pair<std::string, fs::path>{"<obj>", obj}, {"<skin>", skin}})
+        if (const size_t at = m.find(key); at != std::string::npos) m.replace(at, key.size(), path.string());
+      expected.push_back(m);
+    }
+    EXPECT_EQ(s->host().messages(), expected) << c.name;
+    EXPECT_TRUE(tavrik_window::figure_exists()) << c.name;
+  }
 }

@@ -1,10 +1,13 @@
 // The window's save and load commands: the dialogs and questions, the messages of every
 // failure, the side files beside the settings file, and what loading restores.
+#include <cmath>
+
 #include "figure_session.h"
 #include "host/scene/shape.h"
 #include "targets/parameters.h"
 
 using namespace sidefiles_test;
+using namespace std::string_literals;
 
 namespace {
 
@@ -169,6 +172,56 @@ TEST_F(SettingsCommands, LoadResetsTheFigureBeforeReadingAndRebuildsTheRows) {
   EXPECT_FLOAT_EQ(static_cast<float>(s->row_value("big")), 0.3f);
   EXPECT_EQ(parameters[0], 0.5f);
   EXPECT_FALSE(at_base_positions());
+}
+
+TEST_F(SettingsCommands, AFileWithoutSettingsLeavesTheFigureAndDamagedLinesAreCounted) {
+  auto s = open_figure();
+  s->choose_tab("Opt.Head");
+  s->choose_item("ear");
+  s->type_row("big", 0.5);
+  s->run("pose head 10 0 0");
+  const std::vector<vec3> shaped = body_positions();
+  s->run("save shaped.tvk");
+  struct case_t {
+    const char* name;
+    std::string content;
+  };
+  const case_t nothing[] = {
+      {"empty.tvk", ""},
+      {"bytes.tvk", "\x8f\x01\xfe\0\x13 \xc3(\n\0\0\xff\xfe\n"s},
+      {"unknown.tvk", "# Written by tavrik alpha 5 plugin in kelvo\nversion 1.0.0\ncolour blue 3\nshoe 9\n"},
+      {"all-bad.tvk", "gender\nage x\nweight 1e30\ndetail nose-scale-vert-decr nan\n"},
+  };
+  for (const case_t& c : nothing) {
+    // The pose beside the file would be applied after its settings: it must stay unread.
+    write_file(work / c.name, c.content);
+    fs::copy_file(work / "shaped.klvmtn", work / (fs::path(c.name).stem().string() + ".klvmtn"));
+    s->scene().find("head")->reset_pose();
+    const quaternion rest = s->scene().find("head")->rotation();
+    s->run(std::string("load ") + c.name);
+    EXPECT_EQ(s->messages().back(), "no settings found in [" + (work / c.name).string() + "].") << c.name;
+    EXPECT_EQ(body_positions(), shaped) << c.name;
+    EXPECT_EQ(s->row_value("big"), 0.5) << c.name;
+    EXPECT_EQ(s->scene().find("head")->rotation(), rest) << c.name;
+  }
+
+  // Good lines load as always; the bad ones (a value far outside every span, one that does
+  // not convert, a NUL inside the number, an unknown key) are said once, with their count.
+  write_file(work / "mixed.tvk", "gender 1\nweight 1e30\nage 0.\0 9\nheight -11\nshoe 9\nmuscle 0.75\n"s);
+  const size_t before = s->messages().size();
+  s->run("load mixed.tvk");
+  ASSERT_EQ(s->messages().size(), before + 1);
+  EXPECT_EQ(s->messages().back(),
+            "Skipped 4 bad lines in settings file[" + (work / "mixed.tvk").string() + "], the first at line 2.");
+  EXPECT_EQ(parameters, (std::array<float, 5>{1, 0.5f, 0.75f, 0.5f, 0}));
+  for (const vec3& p : body_positions()) ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+
+  // Without a figure, a file without settings builds none.
+  s.reset();
+  auto fresh = open_figure(false);
+  fresh->run("load empty.tvk");
+  EXPECT_FALSE(tavrik_window::figure_exists());
+  EXPECT_EQ(fresh->messages().back(), "no settings found in [" + (work / "empty.tvk").string() + "].");
 }
 
 TEST_F(SettingsCommands, LoadBuildsTheFigureWhenThereIsNone) {

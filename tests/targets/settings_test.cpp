@@ -16,10 +16,11 @@ class Settings : public registry_fixture {
     s->Release();
     return text;
   }
-  void load(const std::string& text) {
+  settings_content load(const std::string& text) {
     memory_stream* s = memory_stream::reading(text);
-    root.load_morph(*s);
+    settings_content content = root.load_morph(*s);
     s->Release();
+    return content;
   }
   // What the window does before loading: the figure and every weight back to the start.
   void fresh_figure() {
@@ -120,7 +121,7 @@ TEST_F(Settings, LineRulesAndRouting) {
         "microdetails/head-upper-skull-scale-depth-decr.target", "microdetails/foot-heel-scale-vert-incr.target",
         "microdetails/neck-upper-trans-up.target", "additions/horn-left.target", "additions/nose-ring.target",
         "macrodetails/neutral-female-young.target"});
-  load("   # a comment after blanks\n"
+  const settings_content content = load("   # a comment after blanks\n"
        "#another\n"
        "\n"
        "gender 1\n"
@@ -153,6 +154,52 @@ TEST_F(Settings, LineRulesAndRouting) {
   // gender 1: the neutral set's female targets get nothing
   EXPECT_EQ(weight("macrodetails/neutral-female-young.target"), 0);
   EXPECT_TRUE(host.messages.empty());
+  // weight abc, muscle, Nose, microdetail ... bad, unknown, addition without a value
+  EXPECT_EQ(content.bad_lines, 6);
+  EXPECT_EQ(content.first_bad_line, 8);
+  EXPECT_EQ(content.entries.size(), 10u);
+}
+
+TEST_F(Settings, ValuesThatAreNotFiniteOrFarOutsideEverySpanAreBadLines) {
+  scan({"macrodetails/universal-female-young.target", "macrodetails/universal-female-young-heavy.target",
+        "macrodetails/universal-female-young-light.target", "details/nose-scale-vert-decr.target",
+        "macrodetails/universal-stature-giant.target"});
+  struct case_t {
+    const char* line;
+    bool good;
+  };
+  const case_t cases[] = {
+      {"weight 1e30", false},  {"weight -1e30", false}, {"height 1e38", false},       {"weight nan", false},
+      {"weight inf", false},   {"weight 1e39", false},  {"weight 10.5", false},        {"age -10.01", false},
+      {"nose 1e20", false},    {"detail nose-scale-vert-decr 1e30", false},          {"ethnic neutral inf", false},
+      {"weight 10", true},     {"weight -10", true},    {"detail nose-scale-vert-decr 0.25", true},
+      {"weight 0x1p3", false}, {"weight 1e-45", true},
+  };
+  // The figure as a file without any line leaves it: a bad line must change nothing of it.
+  const auto shape = [&] {
+    std::vector<vec3> out;
+    for (int v = 0; v < static_cast<int>(tree.vertex.size()); ++v) out.push_back(displacement(v));
+    return out;
+  };
+  const auto fresh = [&](const std::string& text) {
+    fresh_figure();
+    parameters = {0.5f, 0.5f, 0.5f, 0.5f, 0};
+    extend_parameters.fill(0);
+    neutral_weight = 1;
+    return load(text);
+  };
+  fresh("");
+  const std::vector<vec3> untouched = shape();
+  for (const case_t& c : cases) {
+    const settings_content content = fresh(std::string(c.line) + "\n");
+    EXPECT_EQ(content.bad_lines, c.good ? 0 : 1) << c.line;
+    EXPECT_EQ(content.entries.size(), c.good ? 1u : 0u) << c.line;
+    if (!c.good) {
+      EXPECT_EQ(shape(), untouched) << c.line;
+      EXPECT_EQ(parameters, (std::array<float, 5>{0.5f, 0.5f, 0.5f, 0.5f, 0})) << c.line;
+    }
+    for (const vec3& d : shape()) ASSERT_TRUE(std::isfinite(d.x) && std::isfinite(d.y) && std::isfinite(d.z)) << c.line;
+  }
 }
 
 TEST_F(Settings, AFileSettingOnlyTheGenderLeavesEverythingElseAtItsStart) {

@@ -36,6 +36,8 @@ class TargetFile : public ::testing::Test {
 
 }  // namespace
 
+// The project's one number policy: every reader of text (target, settings, base mesh, skin,
+// UV and edge files, the host's own formats, the runner's words) converts fields with these.
 TEST(NumberFields, IntegersMustBeTheWholeField) {
   struct case_t {
     const char* text;
@@ -44,7 +46,10 @@ TEST(NumberFields, IntegersMustBeTheWholeField) {
   };
   for (const case_t& c : {case_t{"12", true, 12}, case_t{"-3", true, -3}, case_t{"+7", true, 7}, case_t{"0", true, 0},
                           case_t{"1.0", false, 0}, case_t{"12a", false, 0}, case_t{"", false, 0}, case_t{"+", false, 0},
-                          case_t{"+-1", false, 0}, case_t{"99999999999", false, 0}, case_t{"x", false, 0}}) {
+                          case_t{"+-1", false, 0}, case_t{"99999999999", false, 0}, case_t{"x", false, 0},
+                          case_t{" 3", false, 0}, case_t{"\t3", false, 0}, case_t{"3 ", false, 0},
+                          case_t{"0x10", false, 0}, case_t{"2147483647", true, 2147483647},
+                          case_t{"-2147483648", true, -2147483647 - 1}, case_t{"2147483648", false, 0}}) {
     int v = -99;
     const std::string s = c.text;
     EXPECT_EQ(parse_int_field(s.data(), s.data() + s.size(), v), c.ok) << c.text;
@@ -67,7 +72,12 @@ TEST(NumberFields, FloatsRefuseGarbageAndNonFiniteValues) {
                           case_t{".5", true, 0.5f}, case_t{"5.", true, 5.0f}, case_t{"0.000001", true, 1e-6f},
                           case_t{"abc", false, 0}, case_t{"1.5x", false, 0}, case_t{"1,5", false, 0},
                           case_t{"inf", false, 0}, case_t{"nan", false, 0}, case_t{"1e60", false, 0},
-                          case_t{"", false, 0}}) {
+                          case_t{"", false, 0}, case_t{"-inf", false, 0}, case_t{"NaN", false, 0},
+                          case_t{"infinity", false, 0}, case_t{"1e39", false, 0}, case_t{"-1e39", false, 0},
+                          case_t{"0x1p3", false, 0}, case_t{"0x10", false, 0}, case_t{" 1", false, 0},
+                          case_t{"\t1", false, 0}, case_t{"1 ", false, 0}, case_t{"1e-45", true, 1e-45f},
+                          case_t{"1e-40", true, 1e-40f}, case_t{"3.4e38", true, 3.4e38f}, case_t{"1e", false, 0},
+                          case_t{"e5", false, 0}, case_t{"--1", false, 0}, case_t{".", false, 0}}) {
     float v = -99;
     const std::string s = c.text;
     EXPECT_EQ(parse_float_field(s.data(), s.data() + s.size(), v), c.ok) << c.text;
@@ -162,6 +172,28 @@ TEST_F(TargetFile, BlankLineEndsTheFileAndEmptyLinesAreSkipped) {
   EXPECT_EQ(u.value, 0);
 }
 
+TEST_F(TargetFile, UnreadableFirstLineLendsNothingToTheNextRecord) {
+  struct case_t {
+    const char* content;
+    int index;
+    vec3 offset;
+  };
+  const case_t cases[] = {
+      {"x 0.5 0.5 0.5\n3 0.1\n", 3, vec3(10, 0, 0)},
+      {"1.5 0.2 0.3 0.4\n3 0.1 0.1\n", 3, vec3(10, 10, 0)},
+      {"x 0.5 0.5 0.5\ny 0.6 0.6 0.6\n4\n", 4, vec3(0, 0, 0)},
+  };
+  for (const case_t& c : cases) {
+    target_class t;
+    EXPECT_TRUE(read(t, c.content)) << c.content;
+    ASSERT_EQ(t.records.size(), 1u) << c.content;
+    EXPECT_EQ(t.records[0].first, c.index) << c.content;
+    EXPECT_NEAR(t.records[0].second.x, c.offset.x, 1e-4) << c.content;
+    EXPECT_NEAR(t.records[0].second.y, c.offset.y, 1e-4) << c.content;
+    EXPECT_NEAR(t.records[0].second.z, c.offset.z, 1e-4) << c.content;
+  }
+}
+
 TEST_F(TargetFile, ParseErrorsKeepEveryLineWithFallbackValues) {
   target_class t;
   EXPECT_TRUE(read(t, "5 0.1 0.2 0.3\nbad 0.4 0.5 0.6\n6 0.7 0.8\n7 x 0.9 1.0\n"));
@@ -174,7 +206,7 @@ TEST_F(TargetFile, ParseErrorsKeepEveryLineWithFallbackValues) {
   EXPECT_NEAR(t.records[3].second.z, 100, 1e-4);
 }
 
-TEST_F(TargetFile, FailedParseIsReportedOnceAndMissingFileOnEveryAttempt) {
+TEST_F(TargetFile, FailedParseAndMissingFileAreEachReportedOnce) {
   tree.write("details/bad.target", "1 0.01 0 0\nx 0.01 0 0\n");
   target_class bad("bad");
   bad.regist("details/bad.target");
@@ -192,9 +224,13 @@ TEST_F(TargetFile, FailedParseIsReportedOnceAndMissingFileOnEveryAttempt) {
   missing.morph(0.5f);
   EXPECT_TRUE(missing.load());
   const std::string cant = "Can't open target file[" + full("details/missing.target") + "].";
-  EXPECT_EQ(host.count(cant), 3);
+  EXPECT_EQ(host.count(cant), 1);  // every attempt opens again, but only the first says so
+  EXPECT_EQ(host.opens_of(tree.folder / "details/missing.target"), 3);
   EXPECT_EQ(missing.value, 0.5f);  // the weight follows morph even without records
   EXPECT_TRUE(missing.need_load);
+  missing.regist("details/missing.target");  // bound again: said again
+  EXPECT_TRUE(missing.load());
+  EXPECT_EQ(host.count(cant), 2);
 }
 
 TEST_F(TargetFile, FilesAreReadOnFirstUseUnlessPreloaded) {

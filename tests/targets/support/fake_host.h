@@ -52,10 +52,11 @@ class memory_stream final : public text_stream_interface {
   bool is_end() override { return writing_ || next_ >= lines_.size(); }
   bool read_line(char* buffer, int size) override {
     if (is_end() || size <= 0) return false;
-    const std::string& l = lines_[next_++];
-    const size_t n = std::min(l.size(), static_cast<size_t>(size - 1));
-    l.copy(buffer, n);
-    buffer[n] = '\0';
+    const std::string& l = lines_[next_];
+    if (l.size() >= static_cast<size_t>(size)) return false;  // never cut: stays next, as the host's
+    ++next_;
+    l.copy(buffer, l.size());
+    buffer[l.size()] = '\0';
     return true;
   }
   void rewind() override { next_ = 0; }

@@ -1,0 +1,22 @@
+// Reading a host text stream line by line, each line whole however long it is, with any NUL
+// bytes it holds kept in it (so that a reader's field rules see them and refuse the field).
+#pragma once
+
+#include <string>
+#include <vector>
+
+class text_stream_interface;
+
+class line_reader {
+ public:
+  explicit line_reader(text_stream_interface& stream) : stream_(stream) {}
+  // The next line without its line end; false at the end of the stream or when it fails.
+  bool next(std::string& line);
+  // 1-based number of the line `next` gave last; 0 before the first.
+  int number() const { return number_; }
+
+ private:
+  text_stream_interface& stream_;
+  std::vector<char> buffer_ = std::vector<char>(256);
+  int number_ = 0;
+};

@@ -1,0 +1,47 @@
+// The plug-in's line reader over the host's text streams: lines come whole however long,
+// with the NUL bytes they hold, numbered from 1.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "host/app/headless_host.h"
+#include "plugin/line_reader.h"
+#include "tests/common/test_folder.h"
+
+using namespace std::string_literals;
+
+TEST(LineReader, LinesComeWholeWithTheirNulBytes) {
+  struct case_t {
+    std::string content;
+    std::vector<std::string> lines;
+  };
+  const std::string long_line(300000, 'x');
+  const case_t cases[] = {
+      {"a\nbc\r\n\nd", {"a", "bc", "", "d"}},
+      {long_line + "\nnext\n", {long_line, "next"}},
+      {std::string(255, 'y') + "\n" + std::string(256, 'z') + "\n", {std::string(255, 'y'), std::string(256, 'z')}},
+      {"age 0.\0 9\n\0\n"s, {"age 0.\0 9"s, "\0"s}},
+      {"\x7f\x7f\nx\x7f\n", {"\x7f\x7f", "x\x7f"}},
+      {"\xEF\xBB\xBFgender 1\n", {"gender 1"}},
+  };
+  const std::filesystem::path folder = fresh_test_folder("line_reader");
+  kvh::headless_host host;
+  for (const case_t& c : cases) {
+    const std::filesystem::path file = folder / "f.txt";
+    std::ofstream(file, std::ios::binary) << c.content;
+    text_stream_interface* s = host.open_text_stream(file.string().c_str(), true);
+    ASSERT_NE(s, nullptr);
+    line_reader reader(*s);
+    std::vector<std::string> lines;
+    std::string line;
+    while (reader.next(line)) {
+      lines.push_back(line);
+      EXPECT_EQ(reader.number(), static_cast<int>(lines.size()));
+    }
+    s->Release();
+    EXPECT_EQ(lines, c.lines) << c.content.substr(0, 40);
+  }
+}
