@@ -205,7 +205,8 @@ const char* skin_importer::get_joint_shape(const char* text, shape_class* root_,
   }
 }
 
-int skin_importer::set_skin_to_shape(shape_class* shape, text_stream_interface& stream, int number) {
+// The lines come through the importer's own reader on the same stream, which counts them.
+int skin_importer::set_skin_to_shape(shape_class* shape, text_stream_interface&, int number) {
   if (shape != nullptr) shape->begin_skin_editing();
   bool kept = false;
   for (int i = 0; i < number; ++i) {

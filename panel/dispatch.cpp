@@ -19,7 +19,7 @@ void morph_frame(tavrik_window& w, scene_interface* scene, const char* failure, 
     w.slider_reflesh();
     base.view_size_data();
   } catch (...) {
-    w.host.message(failure);
+    report_text(&w.host, failure);
   }
   scene->end_change();
   w.busy = false;

@@ -63,7 +63,7 @@ void mark_edges(scene_interface* scene, kelvo_interface& host, const fs::path& f
 bool tavrik_window::load_tavrik() {
   if (!path_valid) return false;
   if (targets.first_regist) {
-    if (targets.regist()) host.message("Tavrik:Error in regist targets.");
+    if (targets.regist()) report_text(&host, "Tavrik:Error in regist targets.");
     targets.first_regist = false;
   }
   const fs::path obj = fs::path(file_path) / "data" / "3dobjs" / "base.obj";
@@ -79,6 +79,13 @@ bool tavrik_window::load_tavrik() {
   if (scene != nullptr) scene->Release();
   if (base.relation.empty()) {
     report(&host, "No vertices in base mesh[%s].", name.c_str());
+    return true;
+  }
+  if (base.polygons[BODY_GROUP].faces.empty()) {
+    // A file cut off before its faces: no figure can be built from it, and the next "new"
+    // reads the file again.
+    report(&host, "No body faces in base mesh[%s].", name.c_str());
+    base.set();
     return true;
   }
   if (read.bad_numbers > 0)

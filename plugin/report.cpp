@@ -37,6 +37,21 @@ struct held_report {
 };
 int open_folds = 0;
 std::vector<held_report> held;
+
+// Shows `text` now, or holds it while a fold is open; `format` says which texts repeat.
+void show_or_hold(kelvo_interface* host, const char* format, const std::string& text) {
+  if (open_folds == 0) {
+    host->message(text.c_str());
+    return;
+  }
+  for (held_report& h : held)
+    if (h.host == host && h.format == format) {
+      ++h.more;
+      return;
+    }
+  held.push_back({host, format, text, 0});
+}
+
 }  // namespace
 
 void report(kelvo_interface* host, const char* format, ...) {
@@ -45,16 +60,11 @@ void report(kelvo_interface* host, const char* format, ...) {
   va_start(args, format);
   const std::string s = vformat(format, args);
   va_end(args);
-  if (open_folds == 0) {
-    host->message(s.c_str());
-    return;
-  }
-  for (held_report& h : held)
-    if (h.host == host && h.format == format) {
-      ++h.more;
-      return;
-    }
-  held.push_back({host, format, s, 0});
+  show_or_hold(host, format, s);
+}
+
+void report_text(kelvo_interface* host, const char* text) {
+  if (host != nullptr && text != nullptr) show_or_hold(host, text, text);
 }
 
 report_fold::report_fold() { ++open_folds; }

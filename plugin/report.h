@@ -14,6 +14,8 @@ class kelvo_interface;
 __attribute__((format(printf, 2, 3)))
 #endif
 void report(kelvo_interface* host, const char* format, ...);
+// Appends `text` as it is (no format), in its place among the reports of an open fold.
+void report_text(kelvo_interface* host, const char* text);
 
 // While a fold is open (one user action: a command, a slider event, a tab or popup choice),
 // reports are held back and shown when the outermost fold closes, one line per format in

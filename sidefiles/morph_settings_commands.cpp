@@ -97,7 +97,7 @@ void tavrik_window::load_morph() {
   std::string path;
   if (!ask_settings_file(path, true)) return;
   if (!path_exists(path)) {
-    host.message("Can't found morph file.");
+    report_text(&host, "Can't found morph file.");
     return;
   }
   released<text_stream_interface> stream{host.open_text_stream(path.c_str(), true)};

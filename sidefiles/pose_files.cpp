@@ -6,6 +6,7 @@
 #include "figure/shapes_class.h"
 #include "plugin/file_checks.h"
 #include "plugin/globals.h"
+#include "plugin/report.h"
 #include "plugin/kelvo/scene_objects.h"
 
 namespace {
@@ -14,9 +15,8 @@ const char* const xml_pose = ".xmlklvmtn";
 const char* const plain_pose = ".klvmtn";
 
 void tell(const char* line, const std::string& file) {
-  if (xkelvo == nullptr) return;
-  xkelvo->message(line);
-  xkelvo->message(file.c_str());
+  report_text(xkelvo, line);
+  report_text(xkelvo, file.c_str());
 }
 
 // The motion of a part, released on every path.

@@ -42,7 +42,7 @@ TEST(text_stream_reading, line_ends_are_stripped) {
       {"x\ry\n", {"x\ry"}},  // a lone CR is part of the line
       {"", {}},
       {"\xEF\xBB\xBFgender 1\n\xEF\xBB\xBF\n", {"gender 1", "\xEF\xBB\xBF"}},  // a byte-order mark only at the start
-      {std::string("age 0.\0 9\nb\n", 12), {std::string("age 0.\0 9", 10), "b"}},  // NUL bytes stay in the line
+      {std::string("age 0.\0 9\nb\n", 12), {std::string("age 0.\0 9", 9), "b"}},  // NUL bytes stay in the line
   };
   temp_folder dir;
   headless_host host;

@@ -136,6 +136,9 @@ TEST_F(FigureCreation, ABaseMeshThatYieldsNoVerticesIsRefusedAndBuildsNothing) {
       {"empty", [](const fs::path& obj) { std::ofstream(obj, std::ios::trunc); }, "No vertices in base mesh["},
       {"faces only", [](const fs::path& obj) { std::ofstream(obj, std::ios::trunc) << "g body\nf 1/1 2/1 3/1\n"; },
        "No vertices in base mesh["},
+      {"cut off before its faces",
+       [](const fs::path& obj) { std::ofstream(obj, std::ios::trunc) << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 2"; },
+       "No body faces in base mesh["},
       {"a folder",
        [](const fs::path& obj) {
          fs::remove(obj);

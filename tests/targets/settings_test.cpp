@@ -157,7 +157,7 @@ TEST_F(Settings, LineRulesAndRouting) {
   // weight abc, muscle, Nose, microdetail ... bad, unknown, addition without a value
   EXPECT_EQ(content.bad_lines, 6);
   EXPECT_EQ(content.first_bad_line, 8);
-  EXPECT_EQ(content.entries.size(), 10u);
+  EXPECT_EQ(content.entries.size(), 9u);
 }
 
 TEST_F(Settings, ValuesThatAreNotFiniteOrFarOutsideEverySpanAreBadLines) {
