@@ -138,7 +138,7 @@ TEST(Render, NonFiniteCornersAreSkippedAndFarOnesClipped) {
   const render::image alone = render::render_image({good}, fit);
   for (const render::vec3f& bad : {render::vec3f{nan, 0, 0}, render::vec3f{0, inf, 0}, render::vec3f{0, 0, -inf}}) {
     mesh damaged;
-    damaged.positions = {{0, 0, 0}, {1, 0, 0}, bad};
+    damaged.positions = {{5, 7, 0}, {6, 7, 0}, bad};  // finite corners inside the square's frame
     damaged.triangles = {{0, 1, 2}};
     damaged.colour = {0, 250, 0};
     EXPECT_EQ(render::render_image({good, damaged}, fit).pixels, alone.pixels) << bad.x << " " << bad.y << " " << bad.z;
