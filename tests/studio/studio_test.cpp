@@ -57,7 +57,9 @@ TEST(PageRequest, DecodesActionsAndRefusesAnythingElse) {
     std::string error;
     EXPECT_EQ(decode_page_request(r.text, out, error), r.ok) << r.text << ": " << error;
     EXPECT_EQ(error.empty(), r.ok) << r.text;
-    if (r.ok) EXPECT_EQ(out.kind, r.kind) << r.text;
+    if (r.ok) {
+      EXPECT_EQ(out.kind, r.kind) << r.text;
+    }
   }
   EXPECT_FALSE([] {
     page_request out;
@@ -82,7 +84,9 @@ TEST(ConfinedPath, KeepsNamesInsideTheFolder) {
     std::string error;
     const fs::path p = confined_path(root, r.name, error);
     EXPECT_EQ(error.empty(), r.inside) << r.name << ": " << error;
-    if (r.inside) EXPECT_EQ(p.lexically_relative(fs::weakly_canonical(root)).begin()->string() == "..", false) << r.name;
+    if (r.inside) {
+      EXPECT_NE(p.lexically_relative(fs::weakly_canonical(root)).begin()->string(), "..") << r.name;
+    }
   }
 }
 
