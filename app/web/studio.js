@@ -419,7 +419,19 @@ const figure = {
     this.draw();
   },
 
-  draw() { if (this.renderer) this.renderer.render(this.scene, this.camera); },
+  // Drawing waits for the browser's next frame, so a burst of changes is drawn once.
+  draw() {
+    if (!this.renderer || this.drawPending) return;
+    this.drawPending = true;
+    requestAnimationFrame(() => {
+      this.drawPending = false;
+      for (const mesh of this.stale) mesh.geometry.computeVertexNormals();
+      this.stale.clear();
+      this.renderer.render(this.scene, this.camera);
+    });
+  },
+  drawPending: false,
+  stale: new Set(),  // meshes whose normals wait for the next drawing
 
   colour(name) {
     if (name.includes('cornea')) return 0xebf0fa;
@@ -441,6 +453,7 @@ const figure = {
 
   whole(view) {
     this.group.clear();
+    this.stale.clear();
     for (const m of this.meshes) m.geometry.dispose();
     this.meshes = [];
     let at = 8;
@@ -530,7 +543,7 @@ const figure = {
     }
     for (const mesh of touched) {
       mesh.geometry.getAttribute('position').needsUpdate = true;
-      mesh.geometry.computeVertexNormals();
+      this.stale.add(mesh);
     }
     const joints = view.getUint32(at, true); at += 4;
     if (joints && this.joints) {

@@ -72,12 +72,9 @@ async function main() {
       const refused = await page.evaluate(async (actions) => {
         const s = window.studio;
         const owner = [...s.windowView.controls.values()].filter((c) => c.data.kind === 'slider')[1].owner;
-        let refused = 0;
-        for (const a of actions) {
-          const answer = await s.request(a.op === 'press' ? { ...a, window: owner } : a);
-          if (!answer.ok) refused++;
-        }
-        return refused;
+        // One page's actions are applied in the order sent: no need to wait for each.
+        const answers = await Promise.all(actions.map((a) => s.request(a.op === 'press' ? { ...a, window: owner } : a)));
+        return answers.filter((answer) => !answer.ok).length;
       }, applied);
       h.check(refused === 0, `${refused} of the applied actions were refused when replayed`);
       const replayed = await finalState(page);
