@@ -156,6 +156,7 @@ class studio_session::worker {
         for (const download_kind& k : downloads)
           if (r.what == k.what) {
             const std::string problem = runner_->execute(k.line);
+            runner_text_.str("");
             if (problem.empty()) url = std::string("/files/") + k.file;
             return problem;
           }
@@ -184,10 +185,17 @@ class studio_session::worker {
   }
 
   void flush_log() {
-    const std::size_t size = session_->host().log().size();
+    kvh::headless_host& host = session_->host();
+    const std::size_t size = host.log().size();
     if (size == sent_log_) return;
     owner_.send(0, text(log_entries(sent_log_)));
     sent_log_ = size;
+    // The pages keep the log; the host keeps only the latest entries, so a long session
+    // does not grow.
+    if (size > 1000) {
+      host.clear_log();
+      sent_log_ = runner_->printed_log = 0;
+    }
   }
 
   void file_read(const std::string& path) {

@@ -66,8 +66,10 @@ class headless_host final : public kelvo_interface {
   void set_question_asker(question_asker asker) { asker_ = std::move(asker); }
   // Called with the path of every file the plug-in opens for reading (for progress).
   void set_read_listener(std::function<void(const std::string&)> listener) { read_listener_ = std::move(listener); }
+  void drop_answers() { answers_.clear(); }  // forgets the answers no question took
 
   const std::vector<log_entry>& log() const { return log_; }
+  void clear_log() { log_.clear(); }  // a long run keeps only what it still needs
   // Texts of the error entries, then one per bracket the scene still has open ("scene: 1
   // begin_change without end_change"), so a run that ends with an open bracket fails.
   std::vector<std::string> errors() const;
