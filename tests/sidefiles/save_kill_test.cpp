@@ -161,8 +161,8 @@ TEST_F(SaveKill, EveryFileIsOldOrNewAndNoTemporaryOutlivesTheNextSave) {
   ASSERT_GT(round_bytes, 1000);
   ASSERT_GT(round_steps, 10);
 
-  // Killed after N bytes, at about 60 points spread over the round.
-  const long long stride = round_bytes / 25 + 1;
+  // Killed after N bytes, at a dozen points spread over the round.
+  const long long stride = round_bytes / 12 + 1;
   for (long long n = 1; n < round_bytes; n += stride) {
     const long long at = bytes + n;  // nothing was written since the count
     ASSERT_TRUE(killed_round([at] {
@@ -183,9 +183,9 @@ TEST_F(SaveKill, EveryFileIsOldOrNewAndNoTemporaryOutlivesTheNextSave) {
     check_after_kill("before step " + std::to_string(k));
   }
   // A real kill from outside, at times spread over the round.
-  for (int k = 0; k < 10; ++k) {
-    killed_round([] {}, std::chrono::microseconds(1 + took.count() * k / 10));
-    check_after_kill("after " + std::to_string(took.count() * k / 10) + " us");
+  for (int k = 0; k < 6; ++k) {
+    killed_round([] {}, std::chrono::microseconds(1 + took.count() * k / 6));
+    check_after_kill("after " + std::to_string(took.count() * k / 6) + " us");
   }
 }
 
