@@ -125,6 +125,7 @@ bool tavrik_window::load_morph(text_stream_interface* stream, const char* path) 
     report(&host, "Skipped %i bad lines in settings file[%s], the first at line %i.", content.bad_lines, path,
            content.first_bad_line);
   if (figure_exists()) {
+    load_tavrik();  // the targets again after "clear" or a new folder
     all_reset();
     base.set_shapes_surface(scene.object, path);
   } else {
