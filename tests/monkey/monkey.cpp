@@ -64,7 +64,7 @@ class monkey {
         for (const std::string& out : recent_) log_ << out;
         return false;
       }
-      if (line == "click new" || line == "folder") result.figures_built += line == "click new";
+      if (line == "click new") ++result.figures_built;
       if (line.rfind("save ", 0) == 0 || line.rfind("make-target ", 0) == 0) ++result.files_written;
     }
     return true;
