@@ -52,3 +52,10 @@ INSTANTIATE_TEST_SUITE_P(Readers, FuzzCorpus,
                          [](const auto& info) { return std::string(info.param.corpus); });
 
 }  // namespace
+
+// Inputs too large for the campaigns' length limit, made here.
+TEST(FuzzLargeInput, SkinFileNestedFarDeeperThanAnyFigure) {
+  std::string text = "<skinfile>\npart:Tavrik_part:0\n";
+  for (int i = 0; i < 200000; ++i) text += "{part:x:0\n";
+  EXPECT_EQ(fuzz_skin_file(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0);
+}

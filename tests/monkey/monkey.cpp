@@ -49,14 +49,19 @@ class monkey {
 
  private:
   // Runs one action's lines and checks the invariants; false (with the failure) when broken.
+  // The invariants are checked once the step's last line ran: a step of two lines scripts
+  // an answer first and then asks the question.
   bool step(const std::vector<std::string>& lines, monkey_result& result, int number) {
-    for (const std::string& line : lines) {
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
       log_ << "[" << number << "] " << line << "\n";
       output_.str("");
       const std::string problem = runner_->execute(line);
       recent_.push_back(output_.str());
       if (recent_.size() > 5) recent_.pop_front();
-      std::string broken = problem.empty() ? check_session(*session_, *window_) : "the runner refused: " + problem;
+      std::string broken = !problem.empty()          ? "the runner refused: " + problem
+                           : i + 1 == lines.size() ? check_session(*session_, *window_)
+                                                   : std::string();
       if (!broken.empty()) {
         result.failing_line = line;
         result.failure = "seed " + std::to_string(options_.seed) + ", step " + std::to_string(number) + " (" + line +
