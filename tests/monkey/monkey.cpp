@@ -36,6 +36,15 @@ class monkey {
                                                output_);
   }
 
+  monkey_result replay(const std::vector<std::string>& lines) {
+    monkey_result result;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      if (!step({lines[i]}, result, static_cast<int>(i + 1), true)) return result;
+      result.steps_done = static_cast<int>(i + 1);
+    }
+    return result;
+  }
+
   monkey_result run() {
     monkey_result result;
     // Every run starts the way a user starts: the window shown, the data folder chosen.
@@ -51,15 +60,16 @@ class monkey {
   // Runs one action's lines and checks the invariants; false (with the failure) when broken.
   // The invariants are checked once the step's last line ran: a step of two lines scripts
   // an answer first and then asks the question.
-  bool step(const std::vector<std::string>& lines, monkey_result& result, int number) {
+  bool step(const std::vector<std::string>& lines, monkey_result& result, int number, bool may_refuse = false) {
     for (size_t i = 0; i < lines.size(); ++i) {
       const std::string& line = lines[i];
-      log_ << "[" << number << "] " << line << "\n";
+      log_ << "[" << number << "] " << line << std::endl;  // flushed: a crash shows its step
       output_.str("");
       const std::string problem = runner_->execute(line);
       recent_.push_back(output_.str());
       if (recent_.size() > 5) recent_.pop_front();
-      std::string broken = !problem.empty()          ? "the runner refused: " + problem
+      if (!problem.empty() && may_refuse) log_ << "  refused: " << problem << "\n";
+      std::string broken = !problem.empty() && !may_refuse ? "the runner refused: " + problem
                            : i + 1 == lines.size() ? check_session(*session_, *window_)
                                                    : std::string();
       if (!broken.empty()) {
@@ -242,3 +252,7 @@ class monkey {
 }  // namespace
 
 monkey_result run_monkey(const monkey_options& options, std::ostream& log) { return monkey(options, log).run(); }
+
+monkey_result replay_session(const monkey_options& options, const std::vector<std::string>& lines, std::ostream& log) {
+  return monkey(options, log).replay(lines);
+}

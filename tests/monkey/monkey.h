@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <iosfwd>
 #include <string>
+#include <vector>
 
 struct monkey_options {
   uint64_t seed = 1;
@@ -30,3 +31,8 @@ struct monkey_result {
 // Runs the session; `log` receives every line with its step number and the runner's output
 // of the last steps when one fails.
 monkey_result run_monkey(const monkey_options& options, std::ostream& log);
+
+// Runs the given session lines (a run the monkey found, cut down) with the same checks
+// after every line; a line the host refuses is no failure (the state it needs may be gone
+// once the fault is mended). The seed and step count of `options` are not used.
+monkey_result replay_session(const monkey_options& options, const std::vector<std::string>& lines, std::ostream& log);
