@@ -11,7 +11,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 all=(target_reader settings_reader uv_reader base_mesh skin_file edges_file control_file surface_file pose_file
-     layout_xml string_table session_language)
+     layout_xml string_table session_language page_request)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
