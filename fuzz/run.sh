@@ -15,7 +15,7 @@ all=(target_reader settings_reader uv_reader base_mesh skin_file edges_file cont
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
-bash scripts/setup.sh fuzz
+bash scripts/setup.sh sanitize  # clang and its sanitizer and fuzzing-engine runtimes
 build="${TAVRIK_FUZZ_BUILD:-build-fuzz}"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DTAVRIK_FUZZ=ON -DTAVRIK_TESTS=OFF > /dev/null
