@@ -1,4 +1,5 @@
 // The session language: what each command does through the host, as a user would do it.
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -20,9 +21,9 @@ std::string cmd_show(session_runner& r, const args_t&) {
 }
 
 std::string cmd_idle(session_runner& r, const args_t& a) {
-  double n = 1;
-  if (!a.empty() && (!parse_number(a[0], n) || n < 0)) return "expected a count of idle rounds";
-  for (int i = 0; i < static_cast<int>(n); ++i) r.session.driver().run_idle();
+  int n = 1;
+  if (!a.empty() && (!parse_int(a[0], n) || n < 0)) return "expected a count of idle rounds";
+  for (int i = 0; i < n; ++i) r.session.driver().run_idle();
   return "";
 }
 

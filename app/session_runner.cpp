@@ -1,6 +1,7 @@
 #include "app/session_runner.h"
 
 #include <charconv>
+#include <climits>
 #include <filesystem>
 #include <iostream>
 
@@ -27,6 +28,13 @@ bool parse_key_code(const std::string& text, int& key) {
     return true;
   }
   return parse_int_field(text.data(), text.data() + text.size(), key);
+}
+
+bool parse_int(const std::string& text, int& value) {
+  double v = 0;
+  if (!parse_number(text, v) || v <= INT_MIN - 1.0 || v >= INT_MAX + 1.0) return false;
+  value = static_cast<int>(v);
+  return true;
 }
 
 std::vector<std::string> split_words(const std::string& line, std::string& error) {

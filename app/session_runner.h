@@ -55,3 +55,5 @@ std::vector<std::string> split_words(const std::string& line, std::string& error
 bool parse_number(const std::string& text, double& value);
 // A key code: a decimal integer, or hexadecimal after "0x".
 bool parse_key_code(const std::string& text, int& key);
+// A number making up the whole word that fits an int; its fraction is dropped.
+bool parse_int(const std::string& text, int& value);

@@ -1,5 +1,6 @@
 // Reading the base mesh: vertices, texture coordinates, groups and faces, distributed over
 // the ten mesh groups and the joints whose marker groups begin with "joint".
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -80,9 +81,12 @@ void polygon_class::adjust(vertices_relation& relation, const std::vector<vec3>&
     if (!relation[v].has_index()) relation[v].set_index(k);
     ++k;
   }
+  // Corners are numbered within the group. A vertex that another group (or a joint marker)
+  // numbered first has that number in its relation word, which need not be its place here.
+  const std::vector<int> order(vertices.begin(), vertices.end());
   for (face_& f : faces)
     for (int& c : f.index)
-      if (c >= 0) c = relation[c].index();
+      if (c >= 0) c = static_cast<int>(std::lower_bound(order.begin(), order.end(), c) - order.begin());
 }
 
 void joint_class::adjust(vertices_relation& relation, const std::vector<vec3>& all) {
@@ -221,6 +225,15 @@ base_mesh_report shapes_class::load(scene_interface* scene, text_stream_interfac
   if (!stopped) {
     for (joint_class& j : joints) j.adjust(relation, positions);
     for (polygon_class& g : polygons) g.adjust(relation, positions);
+    // A vertex several groups use belongs to the last one that took it (the user was told):
+    // its number must be its place in that group, where the morphs move it.
+    for (int g = 0; g < GROUP_COUNT; ++g) {
+      int k = 0;
+      for (int v : polygons[g].vertices) {
+        if (relation[v].group() == g) relation[v].set_index(k);
+        ++k;
+      }
+    }
     if (positions.size() > 3330) {
       for (int i = 0; i < JOINT_COUNT; ++i) {
         const int anchor = joint_table()[i].anchor;

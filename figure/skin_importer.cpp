@@ -15,6 +15,10 @@ const char* const type_words[18] = {"part",   "surface", "rotator", "slider", "s
                                     "light_joint", "path", "morph",   "custom", "ball",   "camera",
                                     "link",   "light",   "line",    "sphere", "disk",   "polygon"};
 
+// Blocks nest as deep as the figure's objects, a few dozen levels; a file nesting deeper
+// than this is broken and ends the import instead of exhausting the stack.
+constexpr int max_depth = 256;
+
 // A decimal integer field closed by ':' (or by the end of the line); the text after the
 // ':' or null when the field does not convert.
 const char* read_int_field(const char* p, int& value) {
@@ -95,6 +99,17 @@ int skin_importer::load_skin(text_stream_interface& stream, shape_class& parent,
 }
 
 int skin_importer::load_block(text_stream_interface& stream, shape_class* parent, const char* line, bool top) {
+  if (depth_ >= max_depth) {
+    damaged_at(lines->number());
+    return 0;
+  }
+  ++depth_;
+  const int result = load_block_at_depth(stream, parent, line, top);
+  --depth_;
+  return result;
+}
+
+int skin_importer::load_block_at_depth(text_stream_interface& stream, shape_class* parent, const char* line, bool top) {
   std::string header;
   if (line == nullptr) {
     if (!read(header)) return 0;  // the end of the file, where a block could begin
@@ -214,7 +229,10 @@ int skin_importer::set_skin_to_shape(shape_class* shape, text_stream_interface&,
   bool kept = false;
   for (int i = 0; i < number; ++i) {
     std::string line;
-    if (!read(line)) return 1;
+    if (!read(line)) {
+      if (shape != nullptr) shape->end_skin_editing();
+      return 1;
+    }
     int vertex = 0, count = 0;
     const char* p = read_int_field(line.c_str(), vertex);
     if (p != nullptr) p = read_int_field(p, count);
@@ -225,8 +243,9 @@ int skin_importer::set_skin_to_shape(shape_class* shape, text_stream_interface&,
       p = get_float_from_text(p, weight);
       shape_class* joint = nullptr;
       p = get_joint_shape(p, root, joint);
-      // A weight that does not convert drops its binding, like a joint that is not found.
-      if (std::isnan(weight)) {
+      // A weight that does not convert (or overflows its float) drops its binding, like a
+      // joint that is not found: it would ruin every posed vertex.
+      if (!std::isfinite(weight)) {
         damaged_at(lines->number());
         continue;
       }

@@ -50,6 +50,8 @@ class skin_importer {
   bool read(std::string& line);
   void damaged_at(int line);
   int load_block(text_stream_interface& stream, shape_class* parent, const char* line, bool top);
+  int load_block_at_depth(text_stream_interface& stream, shape_class* parent, const char* line, bool top);
   std::string strip_prefix(const char* name) const;
   bool names_match(shape_class& shape, const char* name) const;
+  int depth_ = 0;  // blocks being read
 };

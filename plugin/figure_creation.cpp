@@ -6,16 +6,15 @@
 
 #include "figure/shapes_class.h"
 #include "figure/skin_importer.h"
+#include "plugin/edges_file.h"
 #include "panel/slider_rows.h"
 #include "plugin/file_checks.h"
 #include "plugin/globals.h"
 #include "plugin/kelvo/mark_elements.h"
 #include "plugin/kelvo/scene_objects.h"
 #include "plugin/kelvo/sdk_ids.h"
-#include "plugin/line_reader.h"
 #include "plugin/report.h"
 #include "plugin/tavrik_window.h"
-#include "targets/number_text.h"
 
 namespace fs = std::filesystem;
 
@@ -24,19 +23,6 @@ namespace {
 // Steps of the guarded part of figure creation; the number names the step that failed.
 enum creation_step { step_shapes = 4, step_skin = 5, step_surfaces = 6, step_edges = 7 };
 
-
-// The edge numbers of "edges.data": one whole integer per line; other lines are skipped.
-std::vector<int32_t> read_edges(text_stream_interface& stream) {
-  std::vector<int32_t> edges;
-  edges.reserve(300);
-  line_reader lines(stream);
-  std::string line;
-  while (lines.next(line)) {
-    int v = 0;
-    if (parse_int_field(line.data(), line.data() + line.size(), v)) edges.push_back(v);
-  }
-  return edges;
-}
 
 void mark_edges(scene_interface* scene, kelvo_interface& host, const fs::path& file) {
   text_stream_interface* stream = host.open_text_stream(file.string().c_str(), true);
