@@ -9,7 +9,7 @@ namespace fs = std::filesystem;
 
 namespace batch {
 
-bool parse_shard(const std::string& text, shard_spec& out, std::string& error) {
+bool parse_shard(const std::string& text, shard_slice& out, std::string& error) {
   const size_t slash = text.find('/');
   double i = 0, k = 0;
   if (slash == std::string::npos || !parse_number(text.substr(0, slash), i) || !parse_number(text.substr(slash + 1), k) ||
@@ -45,7 +45,7 @@ fs::path generate_plan::export_file(uint64_t k, const std::string& kind) const {
 }
 
 namespace {
-std::string shard_suffix(const shard_spec& s) {
+std::string shard_suffix(const shard_slice& s) {
   return s.of == 1 ? "" : "." + std::to_string(s.index) + "-of-" + std::to_string(s.of);
 }
 }  // namespace

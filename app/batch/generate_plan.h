@@ -10,16 +10,16 @@
 
 namespace batch {
 
-struct shard_spec {
+struct shard_slice {
   uint64_t index = 1, of = 1;  // shard `index` of `of`, from 1
 };
 // "I/K" with 1 <= I <= K. False with `error`.
-bool parse_shard(const std::string& text, shard_spec& out, std::string& error);
+bool parse_shard(const std::string& text, shard_slice& out, std::string& error);
 
 struct generate_plan {
   uint64_t count = 0;  // figures of the whole run
   uint64_t seed = 1;
-  shard_spec shard;
+  shard_slice shard;
   std::filesystem::path out;
   std::vector<std::string> exports;  // "glb", "obj", "png"
 
