@@ -1,0 +1,22 @@
+// Starts the system's Chromium (Debian package "chromium") headless through playwright-core.
+// The flags keep it from reaching the network on its own; playwright gives every launch a
+// fresh temporary profile.
+'use strict';
+const fs = require('fs');
+const { chromium } = require('playwright-core');
+
+const EXECUTABLE = process.env.TAVRIK_CHROMIUM || '/usr/bin/chromium';
+
+async function launch() {
+  if (!fs.existsSync(EXECUTABLE)) {
+    throw new Error(`Chromium is missing at ${EXECUTABLE}: run scripts/setup.sh`);
+  }
+  return chromium.launch({
+    executablePath: EXECUTABLE,
+    headless: true,
+    args: ['--no-sandbox', '--disable-gpu', '--disable-quic', '--no-first-run',
+           '--disable-background-networking', '--disable-component-update', '--disable-sync'],
+  });
+}
+
+module.exports = { launch };
