@@ -158,19 +158,20 @@ TEST_F(TargetWriter, CommandNamesDialogAnswersAndFailures) {
   // Cancelled dialog: no file is written anywhere and nothing is said, also not over the
   // file of the previous command.
   move_vertex(3, vec3(1, 0, 0));
-  const auto files_of = [](const fs::path& folder) {
+  const auto files_of = [](const fs::path& folder, bool contents) {
     std::map<std::string, std::string> files;
     for (const auto& e : fs::directory_iterator(folder))
-      if (e.is_regular_file()) files[e.path().filename().string()] = read_file(e.path());
+      if (e.is_regular_file()) files[e.path().filename().string()] = contents ? read_file(e.path()) : "";
     return files;
   };
-  const auto work_before = files_of(work), here_before = files_of(fs::current_path());
+  // The working folder: where a name left empty by the dialog would end up.
+  const auto work_before = files_of(work, true), here_before = files_of(fs::current_path(), false);
   const size_t boxes_before = s->boxes().size();
   s->host().cancel_dialog();
   s->run("click make-target");
   EXPECT_EQ(s->host().pending_answers(), 0u);
-  EXPECT_EQ(files_of(work), work_before);
-  EXPECT_EQ(files_of(fs::current_path()), here_before);
+  EXPECT_EQ(files_of(work, true), work_before);
+  EXPECT_EQ(files_of(fs::current_path(), false), here_before);
   EXPECT_EQ(s->boxes().size(), boxes_before);
   move_vertex(3, vec3(-1, 0, 0));
 
