@@ -6,10 +6,15 @@
 #include <unordered_map>
 
 #include "app/panel_rows.h"
+#include "host/scene/posing.h"
 
 namespace {
 
 using positions_t = std::unordered_map<const kvh::scene_shape*, std::vector<vec3>>;
+
+// Vertices that a slider end moves by less than this (scene units: 5 micrometres) stay out
+// of its target: far below what shows, and it keeps the files small.
+constexpr float move_epsilon = 5e-4f;
 
 std::vector<kvh::scene_shape*> meshes_of(kvh::host_scene& scene) {
   std::vector<kvh::scene_shape*> out;
@@ -23,7 +28,7 @@ positions_t read_positions(const std::vector<kvh::scene_shape*>& meshes) {
   for (kvh::scene_shape* m : meshes) {
     std::vector<vec3>& p = out[m];
     p.reserve(m->vertices().size());
-    for (const mesh_vertex& v : m->vertices()) p.push_back(v.position());
+    for (const kvh::mesh_vertex& v : m->vertices()) p.push_back(v.position());
   }
   return out;
 }
@@ -70,6 +75,7 @@ class slider_walk {
 
     meshes_ = meshes_of(*scene);
     current_ = read_positions(meshes_);
+    for (kvh::scene_shape* m : meshes_) normals_[m] = kvh::vertex_normals(*m, current_.at(m));
     std::vector<panel_slider> sliders;
     std::string problem = list_sliders(sliders);
     std::vector<const panel_slider*> chosen;
@@ -163,6 +169,9 @@ class slider_walk {
   std::string take(const panel_slider& s, bool only_moved, std::vector<kvh::morph_target>& targets) {
     if (std::string problem = show(s.tab, s.item); !problem.empty()) return problem;
     const row_parts row = all_rows(session_).at(s.row);
+    // Region, micro and additional rows all rest at 0: a row showing 0 is at its default
+    // and needs no press of its "R" to tell.
+    if (only_moved && s.value == 0.0f) return "";
     if (action_result r = driver_.click(row.buttons[2]); !r.ok()) return r.error;
     const float fallback = float(driver_.state(row.slider).value);
     if (only_moved && fallback == s.value) return "";
@@ -179,8 +188,8 @@ class slider_walk {
       for (kvh::scene_shape* m : meshes_) {
         std::vector<vec3> moved;
         moved.reserve(m->vertices().size());
-        for (const mesh_vertex& v : m->vertices()) moved.push_back(v.position());
-        kvh::mesh_morph d = kvh::mesh_difference(*m, current_.at(m), moved);
+        for (const kvh::mesh_vertex& v : m->vertices()) moved.push_back(v.position());
+        kvh::mesh_morph d = kvh::mesh_difference(*m, current_.at(m), moved, move_epsilon, &normals_.at(m));
         if (!d.vertices.empty()) target.meshes.emplace(m, std::move(d));
       }
       targets.push_back(std::move(target));
@@ -222,7 +231,7 @@ class slider_walk {
   panel_state saved_;
   int shown_tab_ = -1, shown_item_ = -1;
   std::vector<kvh::scene_shape*> meshes_;
-  positions_t current_;
+  positions_t current_, normals_;
 };
 
 }  // namespace

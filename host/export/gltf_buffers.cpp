@@ -52,7 +52,13 @@ int gltf_buffers::add_sparse_vec3(std::size_t count, const std::vector<std::uint
   }
   accessor.minValues = lo;
   accessor.maxValues = hi;
-  if (!indices.empty()) {
+  if (indices.size() * 4 > count * 3) {
+    // Most elements move: the plain array is smaller than indices and values.
+    std::vector<float> dense(count * 3, 0.0f);
+    for (std::size_t k = 0; k < indices.size(); ++k)
+      for (std::size_t c = 0; c < 3; ++c) dense[indices[k] * 3 + c] = values[k * 3 + c];
+    accessor.bufferView = add_view(dense.data(), dense.size() * 4, TINYGLTF_TARGET_ARRAY_BUFFER);
+  } else if (!indices.empty()) {
     accessor.sparse.isSparse = true;
     accessor.sparse.count = int(indices.size());
     accessor.sparse.indices.bufferView = add_view(indices.data(), indices.size() * 4, 0);

@@ -24,7 +24,8 @@ class gltf_buffers {
   }
 
   // A float VEC3 accessor of `count` elements, zero except at `indices` (strictly increasing),
-  // which hold `values` (three floats each); min and max cover the zeros too.
+  // which hold `values` (three floats each); min and max cover the zeros too. Sparse, unless
+  // so many elements are set that the plain array is smaller.
   int add_sparse_vec3(std::size_t count, const std::vector<std::uint32_t>& indices, const std::vector<float>& values);
 
   tinygltf::Accessor& accessor(int i) { return model_.accessors[std::size_t(i)]; }

@@ -41,10 +41,11 @@ struct morph_target {
 };
 
 // The difference between a mesh at `current` and at `moved` positions (both of every vertex,
-// scene units): vertices that move by more than `epsilon`, and the vertex normals that change
-// by more than 1e-5 (normals are recomputed from the faces for both shapes).
+// scene units): vertices that move by more than `epsilon` along an axis, and the vertex normals
+// that change by more than 1e-4 (normals are recomputed from the faces; `current_normals`, when
+// given, are those of `current`, kept by a caller that compares many shapes with one).
 mesh_morph mesh_difference(scene_shape& mesh, const std::vector<vec3>& current, const std::vector<vec3>& moved,
-                           float epsilon = 1e-6f);
+                           float epsilon = 1e-6f, const std::vector<vec3>* current_normals = nullptr);
 
 struct gltf_options {
   bool posed = false;     // joint nodes carry the scene's pose; otherwise the rest pose

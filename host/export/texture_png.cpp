@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <map>
+#include <mutex>
 #include <vector>
 
 #ifdef KVH_HAVE_TIFF
@@ -120,7 +122,46 @@ bool tiff_supported() {
 #endif
 }
 
+namespace {
+
+std::string convert(const std::filesystem::path& path, std::string& png);
+
+// Converted pictures by file, kept while the file's size and time stay the same: a studio or
+// benchmark exports the same figure many times, and the PNG coding is the slow part.
+struct converted {
+  std::uintmax_t size;
+  std::filesystem::file_time_type time;
+  std::string png;
+};
+std::mutex cache_lock;
+std::map<std::string, converted> cache;
+
+}  // namespace
+
 std::string image_as_png(const std::filesystem::path& path, std::string& png) {
+  std::error_code ec_size, ec_time;
+  const std::uintmax_t size = std::filesystem::file_size(path, ec_size);
+  const auto time = std::filesystem::last_write_time(path, ec_time);
+  const std::string key = path.lexically_normal().string();
+  if (!ec_size && !ec_time) {
+    std::lock_guard<std::mutex> hold(cache_lock);
+    auto it = cache.find(key);
+    if (it != cache.end() && it->second.size == size && it->second.time == time) {
+      png = it->second.png;
+      return "";
+    }
+  }
+  std::string problem = convert(path, png);
+  if (problem.empty() && !ec_size && !ec_time) {
+    std::lock_guard<std::mutex> hold(cache_lock);
+    cache[key] = converted{size, time, png};
+  }
+  return problem;
+}
+
+namespace {
+
+std::string convert(const std::filesystem::path& path, std::string& png) {
   png.clear();
   std::ifstream in(path, std::ios::binary);
   if (!in) return "cannot open " + path.string();
@@ -145,5 +186,7 @@ std::string image_as_png(const std::filesystem::path& path, std::string& png) {
   return path.filename().string() + ": this build reads no TIFF images";
 #endif
 }
+
+}  // namespace
 
 }  // namespace kvh

@@ -292,7 +292,8 @@ TEST(gltf_export, morph_targets_are_sparse_named_and_in_metres) {
   EXPECT_EQ(a.maxValues.at(2), 0.02f);
   EXPECT_EQ(a.minValues.at(2), 0.0);
   ASSERT_TRUE(target.count("NORMAL"));
-  EXPECT_TRUE(m.accessors[std::size_t(target.at("NORMAL"))].sparse.isSparse);
+  std::vector<float> normals = read_accessor<float>(m, target.at("NORMAL"));
+  EXPECT_GT(*std::max_element(normals.begin(), normals.end()) - *std::min_element(normals.begin(), normals.end()), 0.1f);
 }
 
 TEST(gltf_export, base_colour_pictures_are_embedded_as_png_and_settings_travel_in_the_extras) {
