@@ -185,7 +185,7 @@ struct exporter {
       const vec3& n = normals[std::size_t(source[i])];
       position.insert(position.end(), {p.x, p.y, p.z});
       normal.insert(normal.end(), {n.x, n.y, n.z});
-      texcoord.insert(texcoord.end(), {uvs[i].x, 1.0f - uvs[i].y});
+      texcoord.insert(texcoord.end(), {uvs[i].x, uvs[i].y});  // the host's v already runs down the picture
       lo = vec3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
       hi = vec3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
     }

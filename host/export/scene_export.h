@@ -64,7 +64,8 @@ struct gltf_summary {
 
 // glTF 2.0 binary (.glb) in metres: every part and joint inside `root` is a node placed at
 // its joint centre (an axis joint's node is turned so that its x axis is the hinge axis);
-// meshes carry POSITION, NORMAL, TEXCOORD_0 (v flipped to glTF's top-left origin) and, when
+// meshes carry POSITION, NORMAL, TEXCOORD_0 (as the host holds them: v runs down the picture,
+// as in glTF, since the base mesh loader turns the file's v over) and, when
 // any vertex has skin entries, JOINTS_0/WEIGHTS_0 (at most four influences, normalised) with
 // inverse bind matrices of the rest pose. Each mesh lists the morph targets that move it
 // (sparse accessors) with their names in `extras.targetNames`. One material per surface,

@@ -169,7 +169,9 @@ async function main() {
       ++failures;
     }
     for (const c of report.checks) {
-      const ok = c.worst <= c.tolerance && c.moved > 2 * c.tolerance;
+      // Within the allowed difference, and far closer than the target moves the figure (a
+      // target that three.js did not apply would leave the whole movement as difference).
+      const ok = c.worst <= c.tolerance && c.worst < c.moved / 20;
       console.log(`${report.nose} at ${c.weight} against ${c.file}: largest difference ${c.worst.toExponential(2)} m ` +
                   `(allowed ${c.tolerance.toExponential(2)}; the target moves ${c.moved.toExponential(2)} m) ` +
                   `${ok ? 'ok' : 'FAILED'}`);

@@ -94,7 +94,7 @@ class figure_session {
   // Every vertex of every mesh of the scene, in scene order.
   std::vector<vec3> mesh_positions() {
     std::vector<vec3> out;
-    for (kvh::kvh::scene_shape* s : scene().shapes())
+    for (kvh::scene_shape* s : scene().shapes())
       if (s->kind() == kvh::shape_kind::polygon_mesh)
         for (const kvh::mesh_vertex& v : s->vertices()) out.push_back(v.position());
     return out;

@@ -39,7 +39,8 @@ void put(std::vector<unsigned char>& px, std::size_t at, const rgb& c) {
   px[at + 2] = static_cast<unsigned char>(std::clamp(c.b, 0.0, 255.0));
 }
 
-// Texture coordinates (v up, as the base mesh writes them) of the pixel at column x, row y.
+// Texture coordinates (v up, as the base mesh writes them) of the pixel at column x, row y:
+// the picture's first row is v = 1.
 double u_of(int x, int size) { return (x + 0.5) / size; }
 double v_of(int y, int size) { return 1.0 - (y + 0.5) / size; }
 
