@@ -197,17 +197,21 @@ class slider_walk {
     return set_value(row, s.value);
   }
 
+  // Symmetry first (its checkbox shows only on a tab other than Ethnic with an item chosen),
+  // then the tab and item the user had.
   std::string restore_panel() {
     if (shown_tab_ < 0) return "";
+    if ((driver_.state("sym_mode").value != 0) != saved_.symmetry) {
+      if (!driver_.state("sym_mode").shown) {
+        if (std::string problem = show(1, 0); !problem.empty()) return problem;
+      }
+      if (action_result r = driver_.toggle("sym_mode"); !r.ok()) return r.error;
+    }
     if (shown_tab_ != saved_.tab || shown_item_ != saved_.item) {
       if (action_result r = driver_.choose_tab(saved_.tabs, saved_.tab); !r.ok()) return r.error;
       if (saved_.item >= 0) {
         if (action_result r = driver_.choose_popup("pop", saved_.item); !r.ok()) return r.error;
       }
-    }
-    const kv::control_record& symmetry = driver_.state("sym_mode");
-    if ((symmetry.value != 0) != saved_.symmetry && symmetry.shown) {
-      if (action_result r = driver_.toggle("sym_mode"); !r.ok()) return r.error;
     }
     return "";
   }

@@ -121,7 +121,10 @@ TEST_F(EngineExport, morph_targets_of_a_detail_slider_give_the_figure_at_every_v
   const std::string nose = "Base/nose/" + nose_row_title();
   const std::vector<vec3> before = fig->mesh_positions();
 
+  fig->run("toggle sym_mode");  // the walk sets rows one by one, and puts symmetry back after
   const tinygltf::Model usual = exported("export glb morphs.glb morphs", "morphs.glb");
+  EXPECT_EQ(fig->session->driver().state("sym_mode").value, 1.0);
+  fig->run("toggle sym_mode");
   const std::set<std::string> names = target_names(usual);
   for (const std::string& want : {std::string("gender:min"), std::string("gender:max"), std::string("height:min"),
                                   nose + ":min", nose + ":max"})
