@@ -14,6 +14,8 @@
 #include "figure/vertex_relation.h"
 #include "plugin/kelvo/window_interface.h"
 
+class save_set;
+
 constexpr int JOINT_COUNT = 102;
 constexpr int GROUP_COUNT = 10;
 
@@ -76,7 +78,9 @@ class shapes_class {
   master_surface_interface* load_master_surface(scene_interface* scene, const char* file);
   bool load_shape_surface(polygon_mesh_class& mesh, const std::filesystem::path& file);
   bool load_root_surface(const std::filesystem::path& file);
-  void save_surface(const std::string& base_name);
+  // Writes the groups' surfaces beside a settings file; with a save set, to its staging
+  // files. False when a surface file could not be written.
+  bool save_surface(const std::string& base_name, save_set* set = nullptr);
   void load_uv(scene_interface* scene, polygon_mesh_class& mesh, const std::string& file);
   void load_uv(scene_interface* scene, polygon_mesh_class& mesh, text_stream_interface* stream);
   bool load_uvvs(text_stream_interface* stream);
@@ -85,8 +89,9 @@ class shapes_class {
   bool get_vec2(vec2& out, text_stream_interface* stream);
   void set_uvs(text_stream_interface* stream, polygon_mesh_class& mesh, scene_interface* scene);
   // Pose files beside a settings file: `base_name` is the settings file's path without its
-  // extension; the host writes and reads the pose through the "scale" joint's motion.
-  void save_pose(const std::string& base_name);
+  // extension; the host writes and reads the pose through the "scale" joint's motion. With
+  // a save set the pose goes to its staging file. False when the pose could not be written.
+  bool save_pose(const std::string& base_name, save_set* set = nullptr);
   void load_pose(const std::string& base_name);
   void load_posex(const std::string& file);
   // The target writer: one "%i %f %f %f" record per base-mesh vertex moved since the last

@@ -30,12 +30,24 @@ struct uv_fixture {
   polygon_mesh_class* mesh = nullptr;
 };
 
+uv_fixture& fixture_once() {
+  static uv_fixture* fixture = new uv_fixture();
+  return *fixture;
+}
+
 }  // namespace
 
+// The harness's host, for the check that a run leaves no state behind.
+kvh::headless_host& uv_fuzz_host() { return fixture_once().host; }
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  static uv_fixture* fixture = new uv_fixture();
+  uv_fixture* fixture = &fixture_once();
   const std::string text(reinterpret_cast<const char*>(data), size);
-  // Questions are answered both ways, by the input's length.
+  // Each input starts from the same host state: no log, no answer left from an input that
+  // asked nothing (millions of runs must not grow the host). Questions are answered both
+  // ways, by the input's length.
+  fixture->host.clear_log();
+  fixture->host.drop_answers();
   fixture->host.answer_message_box(size % 2 == 0);
   targets_test::memory_stream* stream = targets_test::memory_stream::reading(text);
   base.load_uv(fixture->host.scene(), *fixture->mesh, stream);

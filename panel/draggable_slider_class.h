@@ -24,6 +24,7 @@ class tavrik_window::draggable_slider_class : public window_interface {
   bool mouse_down(int i, kv::point_class p, int j, int k, bool flag, void* context) override;
   bool is_resizable() override { return false; }
 
+  using window_interface::invalidate;  // the host's redraw event keeps its own handler
   virtual void invalidate();
   virtual void set_active(bool b);
   virtual kv::point_class get_position();

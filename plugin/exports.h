@@ -20,7 +20,16 @@
 
 TAVRIK_EXPORT bool TAVRIK_CALL has_interface(const kv::uuid_class& iid, kelvo_interface* host);
 TAVRIK_EXPORT const char* TAVRIK_CALL get_name(int, int, kelvo_interface* host, void* reserved);
+// The host takes the identifier by value as a plain 16-byte record; the member functions of
+// kv::uuid_class do not change that layout.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 TAVRIK_EXPORT kv::uuid_class TAVRIK_CALL get_uuid(int, int, int);
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 TAVRIK_EXPORT bool TAVRIK_CALL is_resident(int, int, int);
 TAVRIK_EXPORT void TAVRIK_CALL get_info(int32_t* record, kelvo_interface* host, void* reserved);
 TAVRIK_EXPORT int TAVRIK_CALL create_interface(int, int, unknown_interface** out, kelvo_interface* host,

@@ -66,6 +66,7 @@ class tavrik_window : public window_interface {
 
   // Commands shared by several buttons.
   void finish();
+  using window_interface::clear;  // the host's clear event keeps its own handler
   void clear();
   void all_reset();
   void reset_rows(scene_interface* scene);

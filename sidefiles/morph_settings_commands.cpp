@@ -10,6 +10,7 @@
 #include "plugin/globals.h"
 #include "plugin/kelvo/scene_objects.h"
 #include "plugin/tavrik_window.h"
+#include "sidefiles/save_set.h"
 #include "targets/parameters.h"
 
 namespace fs = std::filesystem;
@@ -70,7 +71,12 @@ void tavrik_window::save_morph() {
 void tavrik_window::save_morph(std::string& path) {
   std::string tag = fs::path(path).stem().string();
   const std::string side = side_path(path);
-  text_stream_interface* stream = host.open_text_stream(path.c_str(), false);
+  // Every file of the save is written to a staging file first; only when all are complete
+  // do they replace the previous ones, the settings file last. A save that fails (or is cut
+  // short) leaves the previous settings, surfaces and pose as they were.
+  save_set set(host, path);
+  const std::string staged = set.place(path);
+  text_stream_interface* stream = staged.empty() ? nullptr : host.open_text_stream(staged.c_str(), false);
   if (stream == nullptr) {
     host.message_box("Couldn't save morph.", false);
     return;
@@ -81,19 +87,17 @@ void tavrik_window::save_morph(std::string& path) {
     targets.save_morph(*stream, tag);
     failed = stream->failed();
   }
-  // A write that failed midway leaves the previous file in place (the stream replaces it
-  // only when complete); its side files are then left as they were too.
-  if (failed) {
-    host.message_box("Couldn't save morph.", false);
-    return;
-  }
-  base.save_surface(side);
-  base.save_pose(side);
+  failed = failed || !path_exists(staged);
+  if (!failed) failed = !base.save_surface(side, &set);
+  if (!failed) failed = !base.save_pose(side, &set);
+  if (failed || !set.commit()) host.message_box("Couldn't save morph.", false);
 }
 
 void tavrik_window::load_morph() {
   std::string path;
   if (!ask_settings_file(path, true)) return;
+  // A save of this file that was cut short is finished (or undone) before it is read.
+  if (save_set::recover(host, path)) host.message(("Tavrik: completed an interrupted save of " + path).c_str());
   if (!path_exists(path)) {
     host.message("Can't found morph file.");
     return;

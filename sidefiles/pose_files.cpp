@@ -4,6 +4,7 @@
 #include <string>
 
 #include "figure/shapes_class.h"
+#include "sidefiles/save_set.h"
 #include "plugin/file_checks.h"
 #include "plugin/globals.h"
 #include "plugin/kelvo/scene_objects.h"
@@ -27,8 +28,8 @@ struct motion_reference {
   }
 };
 
-// Removes a pose file left from an earlier save under the same base name, so that loading
-// never applies a pose this save did not write.
+// Removes the pose file under the other name once a new pose is written, so that loading
+// never prefers a pose this save did not write.
 void remove_stale(const std::string& file) {
   std::error_code ec;
   std::filesystem::remove(file, ec);
@@ -36,35 +37,37 @@ void remove_stale(const std::string& file) {
 
 }  // namespace
 
-void shapes_class::save_pose(const std::string& base_name) {
+bool shapes_class::save_pose(const std::string& base_name, save_set* set) {
   const std::string xml = base_name + xml_pose;
   const std::string plain = base_name + plain_pose;
-  if (scale_part == nullptr || xkelvo == nullptr) return;
-  if (nopose_flag || !is_joint_moved()) {
-    remove_stale(xml);
-    remove_stale(plain);
-    return;
-  }
+  // Nothing to write (no joint posed, or the user turned pose writing off): a pose file
+  // already there may be the user's own and stays as it is.
+  if (scale_part == nullptr || xkelvo == nullptr || nopose_flag || !is_joint_moved()) return true;
   const std::string& name = usexml_flag ? xml : plain;
-  motion_reference ref{scale_part->get_motion()};
+  const std::string& other = usexml_flag ? plain : xml;
+  const std::string file = set != nullptr ? set->place(name) : name;
+  motion_reference ref{file.empty() ? nullptr : scale_part->get_motion()};
   if (ref.motion == nullptr) {
     tell("Tavrik ERROR!! in saving pose file", name);
-    return;
+    return false;
   }
   scale_part->make_active();
   const bool was_on = xkelvo->get_bool_switch();
   if (!was_on) xkelvo->set_bool_switch(true);
   bool saved = true;
   try {
-    ref.motion->save(name.c_str());
+    ref.motion->save(file.c_str());
   } catch (...) {
     saved = false;
     tell("Tavrik ERROR!! in saving pose file", name);
   }
   if (!was_on) xkelvo->set_bool_switch(false);
+  if (!saved) return false;
   // The other name would be preferred (XML) or left over on loading: it goes once the new
   // file is in place.
-  if (saved) remove_stale(usexml_flag ? plain : xml);
+  if (set != nullptr) return set->drop(other);
+  remove_stale(other);
+  return true;
 }
 
 void shapes_class::load_pose(const std::string& base_name) {

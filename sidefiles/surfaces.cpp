@@ -5,6 +5,7 @@
 #include <string>
 
 #include "figure/shapes_class.h"
+#include "sidefiles/save_set.h"
 #include "plugin/file_checks.h"
 #include "plugin/globals.h"
 #include "plugin/kelvo/scene_objects.h"
@@ -144,18 +145,24 @@ void shapes_class::set_shapes_surface(scene_interface* scene, const char* file) 
   }
 }
 
-void shapes_class::save_surface(const std::string& base_name) {
+bool shapes_class::save_surface(const std::string& base_name, save_set* set) {
+  bool ok = true;
+  // Each file goes where the save set stages it (or straight to its name without a set).
+  auto save = [&](auto* surface, const std::string& name) {
+    const std::string file = set != nullptr ? set->place(name) : name;
+    ok = !file.empty() && surface->save(file.c_str()) && ok;
+  };
   for (polygon_class& g : polygons) {
     if (g.mesh == nullptr || !g.mesh->has_surface()) continue;
     if (master_surface_interface* master = g.mesh->get_master_surface()) {
-      master->save((base_name + "_" + master->get_name() + ".klvsfc").c_str());
+      save(master, base_name + "_" + master->get_name() + ".klvsfc");
     } else if (surface_interface* s = g.mesh->get_own_surface()) {
-      s->save((base_name + "_" + g.mesh->get_name() + ".klvsfc").c_str());
+      save(s, base_name + "_" + g.mesh->get_name() + ".klvsfc");
     }
   }
   // The root part's surface goes beside them under the name loading looks for: without it a
   // figure whose groups lack surface files would come back without its default surface.
   if (root_part != nullptr)
-    if (surface_interface* s = root_part->get_own_surface())
-      s->save((base_name + "_" + root_part->get_name() + ".klvsfc").c_str());
+    if (surface_interface* s = root_part->get_own_surface()) save(s, base_name + "_" + root_part->get_name() + ".klvsfc");
+  return ok;
 }

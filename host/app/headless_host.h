@@ -59,8 +59,11 @@ class headless_host final : public kelvo_interface {
   void answer_dialog(std::vector<std::string> strings);  // confirmed, with the items' strings
   void cancel_dialog();
   std::size_t pending_answers() const { return answers_.size(); }
+  void drop_answers() { answers_.clear(); }  // forgets the answers no question took
+
 
   const std::vector<log_entry>& log() const { return log_; }
+  void clear_log() { log_.clear(); }  // a long run keeps only what it still needs
   // Texts of the error entries, then one per bracket the scene still has open ("scene: 1
   // begin_change without end_change"), so a run that ends with an open bracket fails.
   std::vector<std::string> errors() const;

@@ -1,6 +1,8 @@
 // The software renderer: coverage, depth order, views, side-by-side layout and PNG output.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #define STB_IMAGE_IMPLEMENTATION
 #if defined(__GNUC__)
 #pragma GCC diagnostic push
@@ -121,6 +123,38 @@ TEST(Render, BadIndicesAreSkipped) {
   m.triangles.push_back({-1, 0, 1});
   render::image img = render::render_image({m}, framed(render::view::front));
   EXPECT_GT(pixel(img, 50, 50)[0], 20);
+}
+
+// A damaged figure may carry NaN, infinite or enormous coordinates: triangles with a
+// non-finite corner are left out (also of the automatic framing), and a corner far off the
+// picture only clips the triangle at the picture's edge.
+TEST(Render, NonFiniteCornersAreSkippedAndFarOnesClipped) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const mesh good = square(5, 7, 0, 2, {200, 200, 200});
+  render::view_options fit;
+  fit.width = fit.height = 80;
+  fit.supersample = 1;
+  fit.background = {0, 0, 0};
+  const render::image alone = render::render_image({good}, fit);
+  for (const render::vec3f& bad : {render::vec3f{nan, 0, 0}, render::vec3f{0, inf, 0}, render::vec3f{0, 0, -inf}}) {
+    mesh damaged;
+    damaged.positions = {{5, 7, 0}, {6, 7, 0}, bad};  // finite corners inside the square's frame
+    damaged.triangles = {{0, 1, 2}};
+    damaged.colour = {0, 250, 0};
+    EXPECT_EQ(render::render_image({good, damaged}, fit).pixels, alone.pixels) << bad.x << " " << bad.y << " " << bad.z;
+  }
+  // A wedge from the left half of the picture towards a corner 1e12 units to the right
+  // covers the centre, and the picture's right edge.
+  mesh wedge;
+  wedge.positions = {{-0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {1e12f, 0, 0}};
+  wedge.triangles = {{0, 1, 2}};
+  wedge.colour = {200, 0, 0};
+  for (render::view v : {render::view::front, render::view::back}) {
+    render::image img = render::render_image({wedge}, framed(v));
+    EXPECT_GT(pixel(img, 50, 50)[0], 20) << static_cast<int>(v);
+    EXPECT_GT(pixel(img, v == render::view::front ? 99 : 0, 50)[0], 20) << static_cast<int>(v);
+    EXPECT_EQ(pixel(img, 50, 5)[0], 10) << static_cast<int>(v);
+  }
 }
 
 TEST(Render, WritesAReadablePngAndReportsFailure) {

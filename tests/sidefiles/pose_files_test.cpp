@@ -40,6 +40,7 @@ TEST_F(PoseFiles, WrittenOnlyForAPosedFigureUnderTheNameTheXmlFlagChooses) {
                           {true, false, false, "man.klvmtn"},    {true, true, false, "man.xmlklvmtn"},
                           {true, false, true, nullptr},          {true, true, true, nullptr}};
   for (const case_t& c : cases) {
+    for (const char* name : {"man.klvmtn", "man.xmlklvmtn"}) fs::remove(work / name);
     unpose();
     if (c.posed) s->run("pose l-knee 30");
     usexml_flag = c.usexml;
@@ -118,8 +119,33 @@ TEST_F(PoseFiles, SavingLeavesNoPoseFileOfAnEarlierSaveBehind) {
   s->run("save man.tvk");
   EXPECT_TRUE(fs::exists(work / "man.klvmtn"));
   EXPECT_FALSE(fs::exists(work / "man.xmlklvmtn"));
+}
+
+// A save that writes no pose (nothing posed, or pose writing turned off) leaves the pose
+// files already beside the settings file as they are: they may be the user's own.
+TEST_F(PoseFiles, SavingWithoutAPoseKeepsThePoseFilesThere) {
+  s->run("pose head 10 0 0");
+  const quaternion posed = head();
+  base.save_pose(side("man"));
+  const std::string plain = read_file(work / "man.klvmtn");
+  ASSERT_FALSE(plain.empty());
+  struct case_t {
+    bool posed, nopose;
+  };
+  const case_t cases[] = {{false, false}, {false, true}, {true, true}};
+  for (const case_t& c : cases) {
+    write_file(work / "man.klvmtn", plain);
+    write_file(work / "man.xmlklvmtn", "<kept/>\n");
+    unpose();
+    if (c.posed) s->run("pose head 0 40 0");
+    nopose_flag = c.nopose;
+    s->run("save man.tvk");
+    EXPECT_EQ(read_file(work / "man.klvmtn"), plain) << "posed " << c.posed << " nopose " << c.nopose;
+    EXPECT_EQ(read_file(work / "man.xmlklvmtn"), "<kept/>\n") << "posed " << c.posed << " nopose " << c.nopose;
+  }
+  // Loading is not affected by the flag: the kept pose comes back with the settings.
+  fs::remove(work / "man.xmlklvmtn");
   unpose();
-  s->run("save man.tvk");
-  EXPECT_FALSE(fs::exists(work / "man.klvmtn"));
-  EXPECT_FALSE(fs::exists(work / "man.xmlklvmtn"));
+  s->run("load man.tvk");
+  EXPECT_EQ(head(), posed);
 }

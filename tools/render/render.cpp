@@ -51,9 +51,27 @@ camera camera_for(view v) {
   return c;
 }
 
+bool finite(const vec3f& p) { return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z); }
+
+// A triangle is drawn when its three indices are inside the mesh and its corners are finite
+// (a damaged figure may hand over NaN or infinite coordinates).
 bool valid(const mesh& m, const std::array<int, 3>& t) {
   int n = static_cast<int>(m.positions.size());
-  return t[0] >= 0 && t[1] >= 0 && t[2] >= 0 && t[0] < n && t[1] < n && t[2] < n;
+  for (int k : t)
+    if (k < 0 || k >= n || !finite(m.positions[k])) return false;
+  return true;
+}
+
+// The pixel span [lo, hi] a screen interval covers, clipped to 0 .. size - 1 before any
+// conversion to int, so far-away corners only widen the span to the image edge. Empty when
+// the interval lies wholly outside the image.
+bool pixel_span(double low, double high, int size, int& lo, int& hi) {
+  low = std::floor(low);
+  high = std::ceil(high);
+  if (!(high >= 0 && low <= size - 1)) return false;
+  lo = static_cast<int>(std::max(0.0, low));
+  hi = static_cast<int>(std::min(static_cast<double>(size - 1), high));
+  return true;
 }
 
 struct framing {
@@ -95,11 +113,11 @@ void render_view(const std::vector<mesh>& meshes, const camera& cam, const frami
         li[k] = 0.28 + 0.72 * d + rim;
       }
       double area = (sx[1] - sx[0]) * (sy[2] - sy[0]) - (sx[2] - sx[0]) * (sy[1] - sy[0]);
-      if (std::fabs(area) < 1e-12) continue;
-      int x0 = std::max(0, static_cast<int>(std::floor(std::min({sx[0], sx[1], sx[2]}))));
-      int x1 = std::min(w - 1, static_cast<int>(std::ceil(std::max({sx[0], sx[1], sx[2]}))));
-      int y0 = std::max(0, static_cast<int>(std::floor(std::min({sy[0], sy[1], sy[2]}))));
-      int y1 = std::min(h - 1, static_cast<int>(std::ceil(std::max({sy[0], sy[1], sy[2]}))));
+      if (!std::isfinite(area) || std::fabs(area) < 1e-12) continue;
+      int x0, x1, y0, y1;
+      if (!pixel_span(std::min({sx[0], sx[1], sx[2]}), std::max({sx[0], sx[1], sx[2]}), w, x0, x1) ||
+          !pixel_span(std::min({sy[0], sy[1], sy[2]}), std::max({sy[0], sy[1], sy[2]}), h, y0, y1))
+        continue;
       for (int y = y0; y <= y1; ++y)
         for (int x = x0; x <= x1; ++x) {
           double px = x + 0.5, py = y + 0.5;
@@ -141,6 +159,7 @@ image render_image(const std::vector<mesh>& meshes, const view_options& o) {
       double lo_x = 1e30, hi_x = -1e30, lo_y = 1e30, hi_y = -1e30;
       for (const mesh& m : meshes)
         for (const auto& p : m.positions) {
+          if (!finite(p)) continue;
           double sx = dot(from(p), c.right);
           lo_x = std::min(lo_x, sx);
           hi_x = std::max(hi_x, sx);
