@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "app/serve/serve_command.h"
 #include "app/session_runner.h"
 
 namespace fs = std::filesystem;
@@ -25,7 +26,13 @@ int main(int argc, char** argv) {
   app.add_option("--out", out, "folder for exports, pictures and the host's preferences");
   app.add_option("--lang", language, "language of the host: en or ja")->check(CLI::IsMember({"en", "ja"}));
   app.add_option("--prefs", prefs, "folder of the host's preference store (default: <out>/preferences)");
+  serve_options serve;
+  serve.bundle_folder = KELVO_DEFAULT_BUNDLE;
+  serve.data_folder = KELVO_DEFAULT_DATA;
+  serve.web_folder = KELVO_DEFAULT_WEB;
+  CLI::App* serve_command = add_serve_command(app, serve);
   CLI11_PARSE(app, argc, argv);
+  if (*serve_command) return run_serve(serve);
 
   std::error_code ec;
   fs::create_directories(out, ec);

@@ -69,19 +69,24 @@ std::string find_row(host_session& session, const std::string& name, row_parts& 
   return "no shown slider row called '" + name + "' (use gender, age, tone, weight, height, row:<k> or a row title)";
 }
 
+bool slider_geometry(const kv::control_record& s, slider_pixels& out) {
+  out.range = s.rect.width() - slider_pixels::knob_width;
+  const double span = s.maximum - s.minimum;
+  if (out.range <= 0 || span <= 0) return false;
+  out.per_unit = out.range / span;
+  out.knob_left = static_cast<int>(std::clamp(s.value - s.minimum, 0.0, span) * out.per_unit + 0.5);
+  return true;
+}
+
 std::string drag_slider(host_session& session, const row_parts& row, double target, int moves) {
   window_driver& d = session.driver();
   const kv::control_record& s = d.state(row.slider);
-  const int range = s.rect.width() - 8;
-  const double span = s.maximum - s.minimum;
-  if (range <= 0 || span <= 0) return "the slider has no range";
+  slider_pixels px;
+  if (!slider_geometry(s, px)) return "the slider has no range";
   if (moves < 1) moves = 1;
-  const double ppu = range / span;
-  const double from = std::clamp(s.value - s.minimum, 0.0, span);
-  const int knob = static_cast<int>(from * ppu + 0.5);
   const int grab = 3;  // inside the knob's 8-pixel strip
-  const kv::point_class press(knob + grab, s.rect.height() / 2);
-  const int end_x = static_cast<int>(std::lround((target - s.minimum) * ppu)) + grab;
+  const kv::point_class press(px.knob_left + grab, s.rect.height() / 2);
+  const int end_x = static_cast<int>(std::lround((target - s.minimum) * px.per_unit)) + grab;
   if (action_result res = d.press(*row.slider_window, press); !res.ok()) return res.error;
   if (!session.windows().has_trackers()) {
     d.release();

@@ -39,6 +39,11 @@ bool headless_host::message_box(const char* text, bool ask) {
     add({log_entry::message_box, shown, false, true});
     return true;
   }
+  if (answers_.empty() && asker_) {
+    const scripted_answer a = asker_(shown, nullptr);
+    add({log_entry::message_box, shown, true, a.ok});
+    return a.ok;
+  }
   if (answers_.empty()) {
     record_error("no scripted answer for the message box \"" + shown + "\"; answered Cancel");
     add({log_entry::message_box, shown, true, false});
@@ -58,6 +63,7 @@ bool headless_host::message_box(const char* text, bool ask) {
 bool headless_host::answer_dialog(scripted_dialog& dialog) {
   std::string shown = "\"" + dialog.title() + "\"";
   for (const auto& item : dialog.items()) shown += " [" + item.label + ": " + item.text + "]";
+  if (answers_.empty() && asker_) answers_.push_back(asker_(shown, &dialog));
   if (answers_.empty() || answers_.front().kind != scripted_answer::dialog) {
     record_error(std::string(answers_.empty() ? "no scripted answer" : "a message-box answer was scripted") +
                  " for the dialog " + shown + "; cancelled");
@@ -101,7 +107,10 @@ std::vector<std::string> headless_host::messages() const {
 
 text_stream_interface* headless_host::open_text_stream(const char* path, bool read) {
   if (path == nullptr || *path == '\0') return nullptr;
-  if (read) return file_text_stream::open_for_reading(path);
+  if (read) {
+    if (read_listener_) read_listener_(path);
+    return file_text_stream::open_for_reading(path);
+  }
   return file_text_stream::open_for_writing(path, fail_writes_after_, [this](const std::string& e) { record_note(e); });
 }
 

@@ -59,8 +59,14 @@ class headless_host final : public kelvo_interface {
   void answer_dialog(std::vector<std::string> strings);  // confirmed, with the items' strings
   void cancel_dialog();
   std::size_t pending_answers() const { return answers_.size(); }
+  // A live user in place of the queue: a question that comes when no scripted answer waits
+  // goes to `asker` (the dialog is null for a message box), which shows it and returns the
+  // user's answer. Without an asker such a question is an error and is cancelled.
+  using question_asker = std::function<scripted_answer(const std::string& text, const scripted_dialog* dialog)>;
+  void set_question_asker(question_asker asker) { asker_ = std::move(asker); }
+  // Called with the path of every file the plug-in opens for reading (for progress).
+  void set_read_listener(std::function<void(const std::string&)> listener) { read_listener_ = std::move(listener); }
   void drop_answers() { answers_.clear(); }  // forgets the answers no question took
-
 
   const std::vector<log_entry>& log() const { return log_; }
   void clear_log() { log_.clear(); }  // a long run keeps only what it still needs
@@ -88,6 +94,8 @@ class headless_host final : public kelvo_interface {
   std::vector<log_entry> log_;
   std::deque<scripted_answer> answers_;
   std::function<void(const log_entry&)> listener_;
+  question_asker asker_;
+  std::function<void(const std::string&)> read_listener_;
   file_preference_store preferences_;
   extend_joint_window_tool joint_window_;
   element_marking_tool marking_tool_;

@@ -1,0 +1,138 @@
+#include "app/serve/page_request.h"
+
+#include <cmath>
+#include <limits>
+#include <map>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using json = nlohmann::json;
+
+// Reads the field `name` of `j` into `out`; false with `error` when it is missing or unfit.
+bool get_int(const json& j, const char* name, int lo, int hi, int& out, std::string& error) {
+  const auto it = j.find(name);
+  if (it == j.end() || !it->is_number_integer()) {
+    error = std::string("\"") + name + "\" must be a whole number";
+    return false;
+  }
+  const long long v = it->is_number_unsigned() && it->get<unsigned long long>() > static_cast<unsigned long long>(hi)
+                          ? static_cast<long long>(hi) + 1
+                          : it->get<long long>();
+  if (v < lo || v > hi) {
+    error = std::string("\"") + name + "\" is out of range";
+    return false;
+  }
+  out = static_cast<int>(v);
+  return true;
+}
+
+bool get_bool(const json& j, const char* name, bool& out, std::string& error) {
+  const auto it = j.find(name);
+  if (it == j.end() || !it->is_boolean()) {
+    error = std::string("\"") + name + "\" must be true or false";
+    return false;
+  }
+  out = it->get<bool>();
+  return true;
+}
+
+constexpr int max_pixel = 1 << 20;
+constexpr int max_number = std::numeric_limits<int>::max();
+
+}  // namespace
+
+bool decode_page_request(std::string_view text, page_request& out, std::string& error) {
+  out = page_request{};
+  if (text.size() > page_request_max_bytes) {
+    error = "the message is too long";
+    return false;
+  }
+  const json j = json::parse(text.begin(), text.end(), nullptr, false);
+  if (j.is_discarded() || !j.is_object()) {
+    error = "expected a JSON object";
+    return false;
+  }
+  const auto op = j.find("op");
+  if (op == j.end() || !op->is_string()) {
+    error = "expected \"op\" naming the action";
+    return false;
+  }
+  static const std::map<std::string, page_request::kind_type> kinds = {
+      {"click", page_request::click}, {"toggle", page_request::toggle},   {"tab", page_request::tab},
+      {"popup", page_request::popup}, {"type", page_request::type},       {"press", page_request::press},
+      {"move", page_request::move},   {"release", page_request::release}, {"key", page_request::key},
+      {"answer", page_request::answer}, {"download", page_request::download}};
+  const auto kind = kinds.find(op->get<std::string>());
+  if (kind == kinds.end()) {
+    error = "unknown \"op\"";
+    return false;
+  }
+  out.kind = kind->second;
+  if (j.contains("seq")) {
+    int seq = 0;
+    if (!get_int(j, "seq", 0, max_number, seq, error)) return false;
+    out.seq = static_cast<std::uint32_t>(seq);
+  }
+  switch (out.kind) {
+    case page_request::click:
+    case page_request::toggle:
+      return get_int(j, "control", 1, max_number, out.control, error);
+    case page_request::tab:
+    case page_request::popup:
+      return get_int(j, "control", 1, max_number, out.control, error) &&
+             get_int(j, "index", 0, max_number, out.index, error);
+    case page_request::type: {
+      if (!get_int(j, "control", 1, max_number, out.control, error)) return false;
+      const auto v = j.find("value");
+      if (v == j.end() || !v->is_number() || !std::isfinite(v->get<double>())) {
+        error = "\"value\" must be a finite number";
+        return false;
+      }
+      out.value = v->get<double>();
+      return true;
+    }
+    case page_request::press:
+      if (!get_int(j, "window", 1, max_number, out.window, error)) return false;
+      [[fallthrough]];
+    case page_request::move:
+      return get_int(j, "x", -max_pixel, max_pixel, out.x, error) && get_int(j, "y", -max_pixel, max_pixel, out.y, error);
+    case page_request::release:
+      return true;
+    case page_request::key:
+      return get_int(j, "code", 0, 0xffff, out.key_code, error) && get_bool(j, "down", out.down, error);
+    case page_request::answer: {
+      if (!get_int(j, "question", 1, max_number, out.question, error) || !get_bool(j, "ok", out.ok, error))
+        return false;
+      const auto s = j.find("strings");
+      if (s == j.end()) return true;
+      if (!s->is_array() || s->size() > 8) {
+        error = "\"strings\" must be a list of at most 8 texts";
+        return false;
+      }
+      for (const json& item : *s) {
+        if (!item.is_string()) {
+          error = "\"strings\" must hold texts";
+          return false;
+        }
+        out.strings.push_back(item.get<std::string>());
+      }
+      return true;
+    }
+    case page_request::download: {
+      const auto w = j.find("what");
+      if (w == j.end() || !w->is_string()) {
+        error = "\"what\" must name the download: glb, obj, tvk or png";
+        return false;
+      }
+      out.what = w->get<std::string>();
+      if (out.what != "glb" && out.what != "obj" && out.what != "tvk" && out.what != "png") {
+        error = "\"what\" must be glb, obj, tvk or png";
+        return false;
+      }
+      return true;
+    }
+  }
+  error = "unknown \"op\"";
+  return false;
+}

@@ -1,0 +1,27 @@
+// "kelvo-host serve": the studio, a local web page showing the plug-in's window and the
+// live figure, served from the headless host session the runner uses.
+#pragma once
+
+#include <string>
+
+namespace CLI {
+class App;
+}
+
+struct serve_options {
+  std::string bundle_folder;
+  std::string data_folder;
+  std::string files_folder = "out";
+  std::string web_folder;
+  std::string language = "en";
+  std::string preference_folder;  // empty: <files folder>/preferences
+  std::string address = "127.0.0.1";
+  int port = 8765;
+};
+
+// Adds the "serve" subcommand with its options (defaults taken from `options`); the
+// returned command is set when the user chose it.
+CLI::App* add_serve_command(CLI::App& app, serve_options& options);
+
+// Runs the studio until interrupted (SIGINT, SIGTERM). Prints the address to open.
+int run_serve(const serve_options& options);

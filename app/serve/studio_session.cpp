@@ -1,0 +1,417 @@
+#include "app/serve/studio_session.h"
+
+#include <chrono>
+#include <future>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <stdexcept>
+
+#include "app/serve/confined_path.h"
+#include "app/serve/figure_frames.h"
+#include "app/serve/window_state.h"
+#include "app/session_runner.h"
+#include "host/app/scripted_dialog.h"
+#include "host/session/host_session.h"
+
+using json = nlohmann::json;
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string text(const json& j) { return j.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+const char* log_kind(kvh::log_entry::kind_type k) {
+  switch (k) {
+    case kvh::log_entry::message: return "message";
+    case kvh::log_entry::message_box: return "box";
+    case kvh::log_entry::dialog: return "dialog";
+    case kvh::log_entry::error: return "error";
+    case kvh::log_entry::note: return "host";
+  }
+  return "message";
+}
+
+const char* item_kind(int kind) {
+  return kind == dialog_interface::path_folder ? "folder" : kind == dialog_interface::path_file ? "file" : "new-file";
+}
+
+// What a download writes, under the files folder, and the session line that writes it.
+struct download_kind {
+  const char* what;
+  const char* file;
+  const char* line;
+};
+const download_kind downloads[] = {
+    {"glb", "downloads/figure.glb", "export glb downloads/figure.glb"},
+    {"obj", "downloads/figure.obj", "export obj downloads/figure.obj"},
+    {"tvk", "downloads/settings.tvk", "save downloads/settings.tvk ok"},
+    {"png", "downloads/figure.png", "render downloads/figure.png front side"},
+};
+
+}  // namespace
+
+// Lives on the session's thread: the host session, the window's and figure's last sent
+// state, and the runner whose session lines the downloads reuse.
+class studio_session::worker {
+ public:
+  worker(studio_session& owner) : owner_(owner) {}
+
+  bool open(std::string& error, std::string& banner) {
+    session_options options;
+    options.bundle_folder = owner_.options_.bundle_folder;
+    options.language = owner_.options_.language;
+    options.host.preference_folder = owner_.options_.preference_folder;
+    session_ = std::make_unique<host_session>(options);
+    if (!session_->load(error)) return false;
+    int32_t record[6] = {0, 0, 0, 0, 0, 0};
+    session_->version(record);
+    banner = session_->product_name() + " " + std::to_string(record[2]) + "." + std::to_string(record[3]) + "." +
+             std::to_string(record[4]) + " build " + std::to_string(record[5]);
+    if (!session_->open_window(error)) return false;
+    runner_ = std::make_unique<session_runner>(
+        *session_, runner_options{owner_.options_.data_folder.string(), owner_.options_.files_folder.string()},
+        runner_text_);
+    session_->host().set_question_asker(
+        [this](const std::string& text, const kvh::scripted_dialog* dialog) { return ask(text, dialog); });
+    session_->host().set_read_listener([this](const std::string& path) { file_read(path); });
+    session_->driver().show_window(*session_->window());
+    session_->driver().run_idle();
+    window_.full(session_->driver());
+    figure_.whole(session_->host().scene());
+    sent_log_ = session_->host().log().size();
+    return true;
+  }
+
+  void close() {
+    if (session_ && session_->driver().mouse_held()) session_->driver().release();
+    runner_.reset();
+    session_.reset();
+  }
+
+  void page_opened(int page) {
+    json hello = {{"type", "hello"}, {"page", page}, {"language", owner_.options_.language}};
+    owner_.send(page, text(hello));
+    owner_.send(page, text(window_.full(session_->driver())));
+    owner_.send(page, figure_.whole(session_->host().scene()), true);
+    owner_.send(page, text(log_entries(0)));
+  }
+
+  void page_closed(int page) {
+    if (holder_ == page && session_->driver().mouse_held()) {
+      session_->driver().release();
+      holder_ = 0;
+      send_changes();
+    }
+  }
+
+  void apply(int page, const page_request& r) {
+    files_read_ = 0;
+    std::string error;
+    std::string url;
+    try {
+      error = perform(page, r, url);
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    if (files_read_ > 0) owner_.send(0, text({{"type", "progress"}, {"files", files_read_}, {"done", true}}));
+    send_changes();
+    json done = {{"type", "done"}, {"seq", r.seq}, {"serial", ++serial_}, {"ok", error.empty()}};
+    if (!error.empty()) done["error"] = error;
+    if (!url.empty()) done["url"] = url;
+    owner_.send(page, text(done));
+  }
+
+ private:
+  std::string perform(int page, const page_request& r, std::string& url) {
+    window_driver& d = session_->driver();
+    auto result = [](const action_result& a) { return a.error; };
+    auto control = [this](int number) -> kv::control_handle {
+      kv::control_handle c = window_.control(number);
+      if (c == nullptr || session_->windows().find_control(c) == nullptr)
+        throw std::runtime_error("there is no control " + std::to_string(number) + " in the window now");
+      return c;
+    };
+    switch (r.kind) {
+      case page_request::click: return result(d.click(control(r.control)));
+      case page_request::toggle: return result(d.toggle(control(r.control)));
+      case page_request::tab: return result(d.choose_tab(control(r.control), r.index));
+      case page_request::popup: return result(d.choose_popup(control(r.control), r.index));
+      case page_request::type: return result(d.type_number(control(r.control), r.value));
+      case page_request::press: {
+        window_interface* w = window_.window(r.window);
+        if (w == nullptr || session_->windows().find_window(*w) == nullptr)
+          return "there is no window " + std::to_string(r.window) + " now";
+        const action_result a = d.press(*w, kv::point_class(r.x, r.y));
+        if (a.ok()) holder_ = page;
+        return a.error;
+      }
+      case page_request::move:
+      case page_request::release:
+        if (d.mouse_held() && holder_ != page) return "the mouse is held on another page";
+        if (r.kind == page_request::move) return result(d.move(kv::point_class(r.x, r.y)));
+        holder_ = 0;
+        return result(d.release());
+      case page_request::key: d.set_key_down(r.key_code, r.down); return "";
+      case page_request::download:
+        for (const download_kind& k : downloads)
+          if (r.what == k.what) {
+            const std::string problem = runner_->execute(k.line);
+            runner_text_.str("");
+            if (problem.empty()) url = std::string("/files/") + k.file;
+            return problem;
+          }
+        return "unknown download";
+      case page_request::answer: return "there is no question waiting for an answer";
+    }
+    return "unknown action";
+  }
+
+  // Sends the log entries, window and figure changes since the last time.
+  void send_changes() {
+    flush_log();
+    const json changes = window_.changes(session_->driver());
+    if (!changes.is_null()) owner_.send(0, text(changes));
+    const std::string moved = figure_.changes(session_->host().scene());
+    if (!moved.empty()) owner_.send(0, moved, true);
+  }
+
+  json log_entries(std::size_t from) {
+    json entries = json::array();
+    const auto& log = session_->host().log();
+    for (std::size_t i = from; i < log.size(); ++i)
+      entries.push_back({{"kind", log_kind(log[i].kind)}, {"text", log[i].text}, {"asked", log[i].asked},
+                         {"answer", log[i].answer}});
+    return {{"type", "log"}, {"entries", std::move(entries)}};
+  }
+
+  void flush_log() {
+    kvh::headless_host& host = session_->host();
+    const std::size_t size = host.log().size();
+    if (size == sent_log_) return;
+    owner_.send(0, text(log_entries(sent_log_)));
+    sent_log_ = size;
+    // The pages keep the log; the host keeps only the latest entries, so a long session
+    // does not grow.
+    if (size > 1000) {
+      host.clear_log();
+      sent_log_ = runner_->printed_log = 0;
+    }
+  }
+
+  void file_read(const std::string& path) {
+    ++files_read_;
+    const auto now = std::chrono::steady_clock::now();
+    if (now - last_progress_ < std::chrono::milliseconds(100)) return;
+    last_progress_ = now;
+    owner_.send(0, text({{"type", "progress"}, {"files", files_read_}, {"file", fs::path(path).filename().string()}}));
+  }
+
+  // A name the page may show for a path the plug-in filled in: relative to `root` when it
+  // is inside, else empty.
+  static std::string shown_name(const fs::path& root, const std::string& path) {
+    if (path.empty()) return "";
+    std::error_code ec;
+    const fs::path rel = fs::weakly_canonical(path, ec).lexically_relative(fs::weakly_canonical(root, ec));
+    if (ec || rel.empty() || *rel.begin() == "..") return "";
+    return rel.string();
+  }
+
+  kvh::scripted_answer ask(const std::string& shown, const kvh::scripted_dialog* dialog) {
+    flush_log();
+    const int number = ++questions_;
+    json q = {{"type", "question"}, {"question", number}, {"kind", dialog != nullptr ? "dialog" : "box"},
+              {"text", shown}};
+    if (dialog != nullptr) {
+      q["title"] = dialog->title();
+      json items = json::array();
+      for (const auto& item : dialog->items()) {
+        const fs::path& root = item.kind == dialog_interface::path_folder ? owner_.options_.data_folder
+                                                                         : owner_.options_.files_folder;
+        items.push_back({{"label", item.label}, {"kind", item_kind(item.kind)}, {"text", shown_name(root, item.text)},
+                         {"types", item.file_types}});
+      }
+      q["items"] = std::move(items);
+    }
+    const std::string message = text(q);
+    {
+      std::lock_guard<std::mutex> lock(owner_.mutex_);
+      owner_.open_question_ = number;
+      owner_.open_question_text_ = message;
+    }
+    owner_.send(0, message);
+    kvh::scripted_answer answer;
+    answer.kind = dialog != nullptr ? kvh::scripted_answer::dialog : kvh::scripted_answer::message_box;
+    answer.ok = false;
+    page_request reply;
+    int from = 0;
+    while (owner_.wait_answer(number, reply, from)) {
+      if (dialog == nullptr || !reply.ok) {
+        answer.ok = reply.ok;
+        break;
+      }
+      // Each item's text is a name inside the folder its kind belongs to.
+      std::string error;
+      std::vector<std::string> strings;
+      for (std::size_t i = 0; i < reply.strings.size() && i < dialog->items().size() && error.empty(); ++i) {
+        const bool folder = dialog->items()[i].kind == dialog_interface::path_folder;
+        const fs::path full = confined_path(folder ? owner_.options_.data_folder : owner_.options_.files_folder,
+                                            reply.strings[i], error);
+        if (!folder && error.empty() && fs::is_directory(full)) error = "\"" + reply.strings[i] + "\" is a folder";
+        if (!folder && error.empty()) fs::create_directories(full.parent_path());
+        strings.push_back(full.string());
+      }
+      if (error.empty() && reply.strings.size() < dialog->items().size()) error = "every item of the dialog needs a name";
+      if (error.empty()) {
+        answer.ok = true;
+        answer.strings = std::move(strings);
+        break;
+      }
+      owner_.answer_error(from, number, error);
+    }
+    {
+      std::lock_guard<std::mutex> lock(owner_.mutex_);
+      owner_.open_question_ = 0;
+      owner_.open_question_text_.clear();
+    }
+    owner_.send(0, text({{"type", "question-closed"}, {"question", number}, {"ok", answer.ok}}));
+    return answer;
+  }
+
+  studio_session& owner_;
+  std::unique_ptr<host_session> session_;
+  std::ostringstream runner_text_;  // what the runner prints for the download lines
+  std::unique_ptr<session_runner> runner_;
+  window_state window_;
+  figure_frames figure_;
+  std::size_t sent_log_ = 0;
+  int holder_ = 0;  // the page that pressed the mouse
+  long long serial_ = 0;
+  int questions_ = 0;
+  int files_read_ = 0;
+  std::chrono::steady_clock::time_point last_progress_;
+};
+
+studio_session::studio_session(studio_options options, studio_output output)
+    : options_(std::move(options)), output_(std::move(output)) {}
+
+studio_session::~studio_session() { stop(); }
+
+bool studio_session::start(std::string& error, std::string& banner) {
+  std::promise<std::pair<bool, std::pair<std::string, std::string>>> ready;
+  auto result = ready.get_future();
+  thread_ = std::thread([this, &ready] {
+    run([&ready](bool ok, const std::string& e, const std::string& b) { ready.set_value({ok, {e, b}}); });
+  });
+  const auto r = result.get();
+  error = r.second.first;
+  banner = r.second.second;
+  if (!r.first && thread_.joinable()) thread_.join();
+  return r.first;
+}
+
+void studio_session::stop() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stopping_ = true;
+  }
+  wake_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void studio_session::send(int page, const std::string& text, bool binary) {
+  output_(page, std::make_shared<const std::string>(text), binary);
+}
+
+void studio_session::answer_error(int page, int question, const std::string& error) {
+  send(page, text({{"type", "error"}, {"question", question}, {"error", error}}));
+}
+
+void studio_session::page_opened(int page) {
+  std::string question;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back({job::opened, page, {}});
+    question = open_question_text_;
+  }
+  wake_.notify_all();
+  // A question waits on the session's thread: the new page sees it at once.
+  if (!question.empty()) send(page, question);
+}
+
+void studio_session::page_closed(int page) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    queue_.push_back({job::closed, page, {}});
+  }
+  wake_.notify_all();
+}
+
+void studio_session::page_message(int page, const std::string& message) {
+  page_request request;
+  std::string error;
+  if (!decode_page_request(message, request, error)) {
+    send(page, text({{"type", "error"}, {"error", error}}));
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (request.kind == page_request::answer) {
+      if (request.question != open_question_) {
+        error = "question " + std::to_string(request.question) + " is not waiting for an answer";
+      } else {
+        answers_.emplace_back(page, request);
+      }
+    } else {
+      queue_.push_back({job::action, page, request});
+    }
+  }
+  if (!error.empty()) {
+    send(page, text({{"type", "error"}, {"question", request.question}, {"error", error}}));
+    return;
+  }
+  wake_.notify_all();
+}
+
+bool studio_session::wait_answer(int number, page_request& answer, int& page) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  for (;;) {
+    wake_.wait(lock, [this] { return stopping_ || !answers_.empty(); });
+    if (stopping_) return false;
+    const auto a = answers_.front();
+    answers_.pop_front();
+    if (a.second.question == number) {
+      answer = a.second;
+      page = a.first;
+      return true;
+    }
+  }
+}
+
+void studio_session::run(std::function<void(bool, const std::string&, const std::string&)> started) {
+  worker w(*this);
+  std::string error, banner;
+  bool ok = false;
+  try {
+    ok = w.open(error, banner);
+  } catch (const std::exception& e) {
+    error = e.what();
+  }
+  started(ok, error, banner);
+  if (!ok) return;
+  for (;;) {
+    job next;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      if (stopping_) break;
+      next = std::move(queue_.front());
+      queue_.pop_front();
+    }
+    switch (next.kind) {
+      case job::opened: w.page_opened(next.page); break;
+      case job::closed: w.page_closed(next.page); break;
+      case job::action: w.apply(next.page, next.request); break;
+    }
+  }
+  w.close();
+}

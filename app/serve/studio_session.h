@@ -1,0 +1,80 @@
+// The studio's one host session: the plug-in loaded into the headless host with its window
+// shown, on a thread of its own. Page actions are queued and applied one at a time in
+// arrival order through the window driver; after each the pages get what changed (window,
+// figure, messages). Questions the plug-in asks (message boxes, file dialogs) go to the pages
+// and wait for an answer from one of them.
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+#include "app/serve/page_request.h"
+
+struct studio_options {
+  std::string bundle_folder;
+  std::string language = "en";
+  std::filesystem::path data_folder;        // folder dialogs answer inside it
+  std::filesystem::path files_folder;       // file dialogs and downloads stay inside it
+  std::filesystem::path preference_folder;  // the host's preference store
+};
+
+// Sends a message to one page (page > 0) or to every page (page == 0); called on the
+// session's thread and from the server's.
+using studio_output = std::function<void(int page, std::shared_ptr<const std::string> message, bool binary)>;
+
+class studio_session {
+ public:
+  studio_session(studio_options options, studio_output output);
+  ~studio_session();
+  studio_session(const studio_session&) = delete;
+  studio_session& operator=(const studio_session&) = delete;
+
+  // Starts the session's thread: loads the module, opens and shows its window. False with
+  // `error` when that fails. `banner` gets the product name and version.
+  bool start(std::string& error, std::string& banner);
+  // Cancels an open question, finishes the action under way and ends the thread.
+  void stop();
+
+  // From the server, any thread. A page came: it gets the whole state. A page went: a
+  // drag it held is let go.
+  void page_opened(int page);
+  void page_closed(int page);
+  // A text message of a page: decoded at once (a bad one gets an error answer and changes
+  // nothing), an answer to the open question is handed to it, anything else is queued.
+  void page_message(int page, const std::string& text);
+
+ private:
+  struct job {
+    enum kind_type { opened, closed, action } kind;
+    int page;
+    page_request request;
+  };
+  class worker;  // the host session and everything that lives on the session's thread
+
+  void run(std::function<void(bool, const std::string&, const std::string&)> started);
+  void send(int page, const std::string& text, bool binary = false);
+  // Waits on the session's thread for the answer to question `number` (and the page that
+  // gave it); false when stopping.
+  bool wait_answer(int number, page_request& answer, int& page);
+  void answer_error(int page, int question, const std::string& error);
+
+  studio_options options_;
+  studio_output output_;
+  std::thread thread_;
+
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<job> queue_;
+  bool stopping_ = false;
+  int open_question_ = 0;                 // number of the question waiting for an answer; 0: none
+  std::string open_question_text_;        // its message, for pages that come while it waits
+  std::deque<std::pair<int, page_request>> answers_;  // answers (with their page) not yet taken
+
+  friend class worker;
+};
