@@ -5,7 +5,9 @@
 #include <fstream>
 #include <iostream>
 
+#ifdef KELVO_WITH_STUDIO
 #include "app/serve/serve_command.h"
+#endif
 #include "app/session_runner.h"
 
 namespace fs = std::filesystem;
@@ -26,13 +28,17 @@ int main(int argc, char** argv) {
   app.add_option("--out", out, "folder for exports, pictures and the host's preferences");
   app.add_option("--lang", language, "language of the host: en or ja")->check(CLI::IsMember({"en", "ja"}));
   app.add_option("--prefs", prefs, "folder of the host's preference store (default: <out>/preferences)");
+#ifdef KELVO_WITH_STUDIO
   serve_options serve;
   serve.bundle_folder = KELVO_DEFAULT_BUNDLE;
   serve.data_folder = KELVO_DEFAULT_DATA;
   serve.web_folder = KELVO_DEFAULT_WEB;
   CLI::App* serve_command = add_serve_command(app, serve);
+#endif
   CLI11_PARSE(app, argc, argv);
+#ifdef KELVO_WITH_STUDIO
   if (*serve_command) return run_serve(serve);
+#endif
 
   std::error_code ec;
   fs::create_directories(out, ec);

@@ -60,6 +60,7 @@ void inherit(shape_class* s, bool on) {
 
 void joint_class::create_joint(scene_interface* scene, part_class* parent) {
   const bool inherited = enter(parent);
+  scale_part = nullptr;  // a "head_scale" of an earlier figure is no part of this one
   if (ball) {
     part = scene->create_ball_joint(position, 10, name.c_str());
     if (name == "neck" && make_head_scale_flag && part != nullptr) {
@@ -175,8 +176,8 @@ void shapes_class::make_shapes(scene_interface* scene) {
   scale_part->make_active();
   trans_part = scene->create_ball_joint(vec3::black, 5, "trans");
 
+  joints[0].create_joint(scene, trans_part);  // the pelvis has no dad: it goes inside "trans"
   auto make = [&](int i) { joints[i].create_joint(scene, get_dad_by_index(i)); };
-  make(0);
   make_lower(scene, 65);
   make_lower(scene, 83);
   for (int i : {1, 2, 3}) make(i);
@@ -237,8 +238,7 @@ bool shapes_class::has_shapes(shape_class& shape) {
   if (p == nullptr) return false;
   if (p == root_part || p == scale_part || p == trans_part) return true;
   for (int i = 0; i < JOINT_COUNT; ++i)
-    if (joints[i].part == p || (joints[i].scale_part != nullptr && joints[i].scale_part == p && joints[i].part != nullptr))
-      return true;
+    if (joints[i].part == p || (joints[i].scale_part != nullptr && joints[i].scale_part == p)) return true;
   for (shape_class* c = shape.first_child(); c != shape.child_end(); c = c->next_sibling())
     if (has_shapes(*c)) return true;
   return false;
@@ -246,7 +246,7 @@ bool shapes_class::has_shapes(shape_class& shape) {
 
 void shapes_class::relese() {
   root_part = scale_part = trans_part = nullptr;
-  for (joint_class& j : joints) j.part = nullptr;
+  for (joint_class& j : joints) j.part = j.scale_part = nullptr;
   for (polygon_class& g : polygons) g.mesh = nullptr;
   show_size_views(false);
 }

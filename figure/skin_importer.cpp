@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "plugin/kelvo/scene_objects.h"
+#include "plugin/report.h"
 
 namespace {
 
@@ -109,6 +110,8 @@ int skin_importer::load_block(text_stream_interface& stream, shape_class* parent
   const int code = get_code(type.c_str());
 
   shape_class* target = get_target_shape(parent, strip_prefix(name.c_str()).c_str(), code, number, top);
+  // A block that binds nothing would otherwise leave its object without skin unnoticed.
+  if (target == nullptr) report(scene, "Tavrik:skin block[%s:%s] matches no object in order; skipped.", type.c_str(), name.c_str());
   if (set_skin_to_shape(target, stream, number) != 0) return 0;
   if (stream.is_end()) return 0;
   for (;;) {

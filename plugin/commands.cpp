@@ -29,7 +29,7 @@ void tavrik_window::push_button_clicked(push_button_class& button, void*) {
         host.message_box("No human data.", false);
     } else if (id == "set") {
       preload_flag = true;
-      if (base.relation.empty()) load_tavrik();
+      load_tavrik();
     } else if (id == "alu") {
       all_reset();
     } else if (id == "finish") {

@@ -1,4 +1,4 @@
-// Putting the figure into the scene: reading the data folder once (targets, base mesh) and
+// Putting the figure into the scene: reading what is not in memory yet (targets, base mesh) and
 // building the figure with its skin, surfaces and marked edges, then opening the panel.
 #include <filesystem>
 #include <string>
@@ -65,12 +65,15 @@ void mark_edges(scene_interface* scene, kelvo_interface& host, const fs::path& f
 
 }  // namespace
 
+// Reads what is missing: the targets whenever the registry is empty (at the start, after
+// "clear" and after a folder is chosen), the base mesh whenever none is loaded.
 bool tavrik_window::load_tavrik() {
   if (!path_valid) return false;
   if (targets.first_regist) {
     if (targets.regist()) host.message("Tavrik:Error in regist targets.");
     targets.first_regist = false;
   }
+  if (!base.relation.empty()) return true;
   const fs::path obj = fs::path(file_path) / "data" / "3dobjs" / "base.obj";
   text_stream_interface* stream = host.open_text_stream(obj.string().c_str(), true);
   scene_interface* scene = host.get_current_scene();
@@ -83,7 +86,7 @@ bool tavrik_window::load_tavrik() {
 }
 
 void tavrik_window::create_human_part(const char* surface) {
-  if (base.relation.empty()) load_tavrik();
+  load_tavrik();
   scene_interface* scene = host.get_current_scene();
   if (scene != nullptr) {
     int step = step_shapes;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs. Safe to run again: when everything is
-# present it does nothing. Usage: scripts/setup.sh [native|windows|macos-check|all]
+# present it does nothing. Usage: scripts/setup.sh [native|sanitize|windows|macos-check|all]
 set -euo pipefail
 
 want="${1:-native}"
@@ -13,6 +13,9 @@ native=(build-essential cmake ninja-build ccache pkg-config
 windows=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
          binutils-mingw-w64-i686 mingw-w64-x86-64-dev mingw-w64-i686-dev wine64)
 macos_check=(gobjc++ libgnustep-gui-dev gnustep-make)
+# The sanitizer build uses clang (its undefined-behaviour checks include float-to-int
+# conversions) with its runtime libraries.
+sanitize=(clang libclang-rt-14-dev)
 
 pkgs=("${native[@]}")
 # Node.js and npm run the glTF validator in the tests; a machine may already have them
@@ -20,10 +23,11 @@ pkgs=("${native[@]}")
 if ! command -v node > /dev/null || ! command -v npm > /dev/null; then pkgs+=(nodejs npm); fi
 case "$want" in
   native) ;;
+  sanitize) pkgs+=("${sanitize[@]}") ;;
   windows) pkgs+=("${windows[@]}") ;;
   macos-check) pkgs+=("${macos_check[@]}") ;;
-  all) pkgs+=("${windows[@]}" "${macos_check[@]}") ;;
-  *) echo "setup.sh: unknown target '$want' (native, windows, macos-check, all)" >&2; exit 2 ;;
+  all) pkgs+=("${sanitize[@]}" "${windows[@]}" "${macos_check[@]}") ;;
+  *) echo "setup.sh: unknown target '$want' (native, sanitize, windows, macos-check, all)" >&2; exit 2 ;;
 esac
 
 missing=()

@@ -1,16 +1,18 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds everything and runs all tests.
-# Usage: scripts/test.sh [--sanitize]   (--sanitize: a separate build with ASan and UBSan)
+# Usage: scripts/test.sh [--sanitize]   (--sanitize: a separate clang build with ASan and UBSan)
 set -euo pipefail
 cd "$(dirname "$0")/.."
-
-bash scripts/setup.sh native
 
 build=build
 flags=(-DTAVRIK_WERROR=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRIK_BENCH=ON)
 if [ "${1:-}" = "--sanitize" ]; then
-  build=build-asan
-  flags=(-DTAVRIK_WERROR=ON -DTAVRIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug)
+  bash scripts/setup.sh sanitize
+  build=build-clang-asan
+  flags=(-DTAVRIK_WERROR=ON -DTAVRIK_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
+         -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++)
+else
+  bash scripts/setup.sh native
 fi
 
 cmake -S . -B "$build" -G Ninja "${flags[@]}"

@@ -113,6 +113,7 @@ void tavrik_window::load_morph(text_stream_interface* stream, const char* path) 
   released<scene_interface> scene{host.get_current_scene()};
   if (scene.object == nullptr || stream == nullptr) return;
   if (figure_exists()) {
+    load_tavrik();  // the targets again after "clear" or a new folder
     all_reset();
     base.set_shapes_surface(scene.object, path);
   } else {

@@ -26,10 +26,20 @@ figure_frames::snapshot figure_frames::read(kvh::host_scene* scene) {
   snapshot s;
   if (scene == nullptr) return s;
   const kvh::posed_scene posed(*scene);
+  // Skinning only matters once a joint is posed; until then the rest positions are the
+  // posed ones, and reading them is much quicker during a drag.
+  bool any_posed = false;
+  for (kvh::scene_shape* shape : scene->shapes()) any_posed = any_posed || (shape->is_joint() && shape->is_posed());
   std::unordered_map<const kvh::scene_shape*, int> joint_index;
+  std::vector<vec3> positions;
   for (kvh::scene_shape* shape : scene->shapes()) {
     if (shape->kind() == kvh::shape_kind::polygon_mesh) {
-      const std::vector<vec3> positions = posed.vertex_positions(*shape);
+      if (any_posed) {
+        positions = posed.vertex_positions(*shape);
+      } else {
+        positions.clear();
+        for (const auto& v : shape->vertices()) positions.push_back(v.position());
+      }
       s.names.push_back(shape->name());
       s.vertex_counts.push_back(positions.size());
       s.face_counts.push_back(shape->faces().size());

@@ -138,8 +138,21 @@ class http_connection : public std::enable_shared_from_this<http_connection> {
   }
 
  private:
+  // On a loopback address only requests naming a loopback host are served: a web site whose
+  // name is made to point at 127.0.0.1 must not reach the studio.
+  bool host_allowed(const http::request<http::string_body>& request) const {
+    if (!server_.loopback_only()) return true;
+    const auto host = request.find(http::field::host);
+    if (host == request.end()) return false;
+    std::string name(host->value());
+    const auto colon = name.rfind(':');
+    if (colon != std::string::npos && name.find(']', colon) == std::string::npos) name.erase(colon);
+    return name == "127.0.0.1" || name == "localhost" || name == "[::1]";
+  }
+
   void handle(http::request<http::string_body> request) {
     const std::string target(request.target());
+    if (!host_allowed(request)) return respond_text(request, http::status::forbidden, "unknown host name");
     if (websocket::is_upgrade(request)) {
       if (target != "/ws") return respond_text(request, http::status::not_found, "no WebSocket here; use /ws");
       // Only pages served by this server may open a socket: another site open in the same
@@ -216,7 +229,8 @@ class http_connection : public std::enable_shared_from_this<http_connection> {
 
 studio_server::studio_server(asio::io_context& io, const tcp::endpoint& endpoint, fs::path web_folder,
                              fs::path files_folder)
-    : io_(io), acceptor_(io), web_(std::move(web_folder)), files_(std::move(files_folder)) {
+    : io_(io), acceptor_(io), web_(std::move(web_folder)), files_(std::move(files_folder)),
+      loopback_only_(endpoint.address().is_loopback()) {
   acceptor_.open(endpoint.protocol());
   acceptor_.set_option(asio::socket_base::reuse_address(true));
   acceptor_.bind(endpoint);

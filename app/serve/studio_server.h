@@ -29,6 +29,7 @@ class studio_server {
   studio_session* session() const { return session_; }
   const std::filesystem::path& web_folder() const { return web_; }
   const std::filesystem::path& files_folder() const { return files_; }
+  bool loopback_only() const { return loopback_only_; }  // listening on a loopback address
   int add_page(std::shared_ptr<page_socket> page);
   void remove_page(int page);
 
@@ -38,6 +39,7 @@ class studio_server {
   boost::asio::io_context& io_;
   boost::asio::ip::tcp::acceptor acceptor_;
   std::filesystem::path web_, files_;
+  bool loopback_only_;
   studio_session* session_ = nullptr;
   std::map<int, std::weak_ptr<page_socket>> pages_;
   int next_page_ = 1;

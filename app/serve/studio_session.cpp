@@ -106,6 +106,7 @@ class studio_session::worker {
 
   void apply(int page, const page_request& r) {
     files_read_ = 0;
+    const auto started = std::chrono::steady_clock::now();
     std::string error;
     std::string url;
     try {
@@ -115,7 +116,9 @@ class studio_session::worker {
     }
     if (files_read_ > 0) owner_.send(0, text({{"type", "progress"}, {"files", files_read_}, {"done", true}}));
     send_changes();
-    json done = {{"type", "done"}, {"seq", r.seq}, {"serial", ++serial_}, {"ok", error.empty()}};
+    // How long the server took (the action, then reading and sending what changed).
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
+    json done = {{"type", "done"}, {"seq", r.seq}, {"serial", ++serial_}, {"ok", error.empty()}, {"ms", ms}};
     if (!error.empty()) done["error"] = error;
     if (!url.empty()) done["url"] = url;
     owner_.send(page, text(done));

@@ -392,7 +392,7 @@ const figure = {
 
   init() {
     const canvas = document.getElementById('view');
-    this.renderer = new THREE.WebGLRenderer({ canvas, antialias: true, preserveDrawingBuffer: true });
+    this.renderer = new THREE.WebGLRenderer({ canvas, antialias: false, preserveDrawingBuffer: true });
     this.scene = new THREE.Scene();
     this.scene.background = new THREE.Color(0xd9dde3);
     this.camera = new THREE.PerspectiveCamera(35, 1, 0.01, 1000);
@@ -427,9 +427,13 @@ const figure = {
       this.drawPending = false;
       for (const mesh of this.stale) mesh.geometry.computeVertexNormals();
       this.stale.clear();
+      const started = performance.now();
       this.renderer.render(this.scene, this.camera);
+      this.drawTimes.push(performance.now() - started);
+      if (this.drawTimes.length > 200) this.drawTimes.shift();
     });
   },
+  drawTimes: [],  // milliseconds of the latest drawings, for the round-trip benchmark
   drawPending: false,
   stale: new Set(),  // meshes whose normals wait for the next drawing
 

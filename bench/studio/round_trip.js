@@ -12,7 +12,7 @@ async function main() {
   try {
     const page = await h.openPage(browser, server.url);
     await h.newFigure(page);
-    const times = await page.evaluate(async () => {
+    const result = await page.evaluate(async () => {
       const s = window.studio;
       const slider = [...s.windowView.controls.values()].filter((c) => c.data.kind === 'slider')[1];
       const [x0, y0, width, height] = slider.data.rect;
@@ -27,17 +27,22 @@ async function main() {
         const t0 = performance.now();
         const answer = await s.request({ op: 'move', x, y });
         if (!answer.ok) throw new Error(answer.error);
-        out.push({ ms: performance.now() - t0, changed: frame() !== seen });
+        out.push({ ms: performance.now() - t0, server: answer.ms, changed: frame() !== seen });
       }
       await s.request({ op: 'release' });
-      return out;
+      return { out, draws: [...s.figure.drawTimes] };
     });
+    const draws = result.draws.sort((a, b) => a - b);
+    const times = result.out;
     const ms = times.map((t) => t.ms).sort((a, b) => a - b);
     const at = (q) => ms[Math.min(ms.length - 1, Math.floor(q * ms.length))];
+    const onServer = times.map((t) => t.server).sort((a, b) => a - b);
     const changed = times.filter((t) => t.changed).length;
     console.log(`round trip of an age-knob move (${ms.length} moves, ${changed} changed the figure): ` +
                 `median ${at(0.5).toFixed(1)} ms, 95th percentile ${at(0.95).toFixed(1)} ms, ` +
-                `min ${ms[0].toFixed(1)} ms, max ${ms[ms.length - 1].toFixed(1)} ms`);
+                `min ${ms[0].toFixed(1)} ms, max ${ms[ms.length - 1].toFixed(1)} ms; ` +
+                `of which on the server: median ${onServer[50].toFixed(1)} ms; ` +
+                `drawing the figure (software WebGL here) median ${draws[Math.floor(draws.length / 2)].toFixed(1)} ms`);
     h.check(changed > 50, 'most moves did not change the figure');
   } finally {
     await browser.close();

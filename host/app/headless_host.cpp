@@ -8,8 +8,10 @@ namespace kvh {
 headless_host::headless_host(host_options options)
     : options_(std::move(options)),
       preferences_(options_.preference_folder, [this](const std::string& e) { record_note(e); }) {
-  if (options_.with_scene)
+  if (options_.with_scene) {
     scene_ = ref_ptr<host_scene>(host_scene::create(this, [this](const std::string& e) { record_error("scene: " + e); }));
+    scene_->set_new_object_becomes_active(options_.new_object_becomes_active);
+  }
 }
 
 headless_host::~headless_host() {

@@ -25,6 +25,7 @@ struct host_options {
   bool with_scene = true;                // false: get_current_scene answers null
   bool with_extend_joint_window = true;  // false: find_plugin does not find it
   bool with_marking_tool = true;         // false: find_plugin does not find it
+  bool new_object_becomes_active = true;  // false: creating an object leaves the active one
 };
 
 class headless_host final : public kelvo_interface {

@@ -233,7 +233,7 @@ scene_shape* host_scene::add_shape(shape_kind kind, const char* name) {
   auto shape = std::make_unique<scene_shape>(*this, kind, name != nullptr ? name : "", next_key_++);
   scene_shape& added = inside->adopt(std::move(shape));
   by_key_[added.key()] = &added;
-  selection_.assign(1, &added);  // a new object is the active one, as after a user's creation
+  if (new_object_becomes_active_) selection_.assign(1, &added);  // as after a user's creation
   return &added;
 }
 

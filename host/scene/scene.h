@@ -62,7 +62,8 @@ class host_scene final : public ref_counted<scene_interface> {
   shape_class* get_shape_by_number(int number) override;  // null when there is none
   void* get_shape_handle(intptr_t key) override;          // the shape itself; null for an unknown key
   const char* get_name_prefix_chars() override { return name_prefix_chars; }
-  // Creation: the new object goes inside the active shape and becomes the active shape.
+  // Creation: the new object goes inside the active shape and becomes the active shape
+  // (unless set_new_object_becomes_active(false): then the active shape stays).
   part_class* create_part() override;  // named "part"
   part_class* create_ball_joint(const vec3& centre, float size, const char* name) override;
   part_class* create_scale_joint(const vec3& centre, float size, const char* name) override;
@@ -79,6 +80,7 @@ class host_scene final : public ref_counted<scene_interface> {
   void set_edit_mode(bool on) { edit_mode_ = on; }
   void set_edit_kind(int kind) { edit_kind_ = kind; }
   void set_pending(bool on) { pending_ = on; }
+  void set_new_object_becomes_active(bool on) { new_object_becomes_active_ = on; }
   const bracket_count& changes() const { return changes_; }
   const bracket_count& creations() const { return creations_; }
   const std::vector<bool>& refresh_calls() const { return refresh_calls_; }
@@ -144,7 +146,7 @@ class host_scene final : public ref_counted<scene_interface> {
 
   bracket_count changes_, creations_;
   std::vector<bool> refresh_calls_;
-  bool edit_mode_ = false, pending_ = false;
+  bool edit_mode_ = false, pending_ = false, new_object_becomes_active_ = true;
   int edit_kind_ = 0;
   int leave_edit_mode_calls_ = 0, clear_pending_calls_ = 0, post_selection_calls_ = 0;
   std::vector<shape_class*> group_shape_calls_;

@@ -108,7 +108,10 @@ void surface_object::set_setting(int which, float value) {
 texture_layer_interface* surface_object::append_layer() { return &layers_.emplace_back(); }
 
 texture_layer_interface* surface_object::layer(int index) {
-  if (index < 0 || index >= static_cast<int>(layers_.size())) return nullptr;
+  if (index < 0) return nullptr;
+  // Layers 0 to 3 are always there to be set up, however few have been appended.
+  while (index < always_answered_layers && index >= static_cast<int>(layers_.size())) layers_.emplace_back();
+  if (index >= static_cast<int>(layers_.size())) return nullptr;
   return &layers_[static_cast<std::size_t>(index)];
 }
 

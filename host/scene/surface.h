@@ -49,7 +49,9 @@ class texture_layer_object final : public texture_layer_interface {
 };
 
 // A surface. A fresh surface has settings (0, 1) and one texture layer, so layer 0 can be
-// taken before any layer is appended. Master surfaces are surfaces with a fixed name.
+// taken before any layer is appended; layers 0 to 3 are answered whatever the count (asking
+// for one past the end adds empty layers up to it). Master surfaces are surfaces with a
+// fixed name.
 class surface_object final : public ref_counted<master_surface_interface> {
  public:
   static surface_object* create(const std::string& name, bool master);  // (+1)
@@ -62,7 +64,10 @@ class surface_object final : public ref_counted<master_surface_interface> {
   float get_setting(int which) override;          // 0 for `which` other than 0 or 1
   void set_setting(int which, float value) override;
   texture_layer_interface* append_layer() override;
-  texture_layer_interface* layer(int index) override;  // null past the end
+  // Indices 0 to 3 always answer (empty layers are added up to the index); others are
+  // null past the end.
+  static constexpr int always_answered_layers = 4;
+  texture_layer_interface* layer(int index) override;
   int layer_count() override { return static_cast<int>(layers_.size()); }
   const char* get_name() override { return name_.c_str(); }
 

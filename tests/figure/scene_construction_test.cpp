@@ -94,6 +94,26 @@ TEST_F(Construction, TreeAndBrackets) {
   EXPECT_EQ(reinterpret_cast<void*>(base.joints[5].ball_data.handle), scene()->get_shape_handle(base.joints[5].part->key()));
 }
 
+TEST_F(Construction, TheTreeDoesNotDependOnWhatTheHostMakesActive) {
+  // A host that leaves the active object alone on creation builds the same tree: every
+  // object's place is set by the figure, the pelvis inside "trans" included.
+  auto tree = [](kvh::host_scene& scene) {
+    std::vector<std::string> paths;
+    for (kvh::scene_shape* s : scene.shapes()) paths.push_back((s->parent() ? s->parent()->name() : "") + "/" + s->name());
+    return paths;
+  };
+  build();
+  const std::vector<std::string> expected = tree(*scene());
+  base.relese();
+  kvh::host_options still;
+  still.preference_folder = fresh_test_folder("still");
+  still.new_object_becomes_active = false;
+  kvh::headless_host other(still);
+  base.make_shapes(other.scene());
+  EXPECT_EQ(other.scene()->find("pelvis")->parent()->name(), "trans");
+  EXPECT_EQ(tree(*other.scene()), expected);
+}
+
 TEST_F(Construction, TextureSetsOfTheGroups) {
   build();
   // The body keeps its coordinates in both sets; the tongue's second set is normalised.
@@ -185,6 +205,8 @@ TEST_F(Construction, SkinFileBlocksAndOrder) {
   EXPECT_EQ(tongue[1].get_skin()->entry_count(), 0);  // count 0 adds nothing
   EXPECT_FLOAT_EQ(tongue[2].get_skin()->entry(0)->get_weight(), 0.1f);
   EXPECT_TRUE(scene()->changes().balanced());
+  // The skipped block is named in the message output.
+  EXPECT_EQ(host.messages(), (std::vector<std::string>{"Tavrik:skin block[polygon:no-such-mesh] matches no object in order; skipped."}));
 }
 
 TEST_F(Construction, SkinFileWithoutHeaderOrInReverseOrderBindsNothing) {
@@ -199,4 +221,5 @@ TEST_F(Construction, SkinFileWithoutHeaderOrInReverseOrderBindsNothing) {
   skin_importer c(scene(), &reverse, base.root_part, nullptr);
   EXPECT_EQ(find("base_body")->vertices()[0].get_skin()->entry_count(), 1);
   EXPECT_EQ(find("tongue")->vertices()[0].get_skin()->entry_count(), 0);
+  EXPECT_EQ(host.messages(), (std::vector<std::string>{"Tavrik:skin block[polygon:tongue] matches no object in order; skipped."}));
 }

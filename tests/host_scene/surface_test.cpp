@@ -30,7 +30,7 @@ std::vector<layer_state> layers_of(surface_interface& s) {
 
 }  // namespace
 
-TEST(surfaces, a_fresh_surface_has_one_layer_and_default_settings) {
+TEST(surfaces, a_fresh_surface_has_one_layer_answers_four_and_has_default_settings) {
   headless_host host;
   figure f = build_figure(*host.scene());
   EXPECT_FALSE(f.body->has_surface());
@@ -42,7 +42,11 @@ TEST(surfaces, a_fresh_surface_has_one_layer_and_default_settings) {
   s->Release();
   EXPECT_TRUE(f.body->has_surface());
   EXPECT_EQ(s->layer_count(), 1);
-  EXPECT_EQ(s->layer(1), nullptr);
+  // Layers 0 to 3 answer even so; asking for one adds empty layers up to it.
+  ASSERT_NE(s->layer(3), nullptr);
+  EXPECT_EQ(s->layer_count(), 4);
+  EXPECT_EQ(s->layer(2)->get_image(), nullptr);
+  EXPECT_EQ(s->layer(4), nullptr);
   EXPECT_FLOAT_EQ(s->get_setting(0), 0.0f);
   EXPECT_FLOAT_EQ(s->get_setting(1), 1.0f);
 }

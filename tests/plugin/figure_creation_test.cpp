@@ -2,8 +2,10 @@
 // marked on the body, the panel opened, and figure parts deleted by the user.
 #include <fstream>
 
+#include "app/panel_rows.h"
 #include "figure/shapes_class.h"
 #include "plugin/globals.h"
+#include "plugin/kelvo/scene_objects.h"
 #include "panel/slider_rows.h"
 #include "plugin/tavrik_window.h"
 #include "session_fixture.h"
@@ -20,6 +22,17 @@ fs::path tiny_data_folder(const fs::path& root, const std::string& edges) {
       << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 2 0\nv 1 2 0\nv 0 3 0\nvt 0 0\n"
          "g body\nf 1/1 2/1 3/1 4/1\ng tongue\nf 5/1 6/1 7/1\n";
   if (!edges.empty()) std::ofstream(root / "data" / "edges.data") << edges;
+  return root;
+}
+
+// Neutral gender targets that move body vertex 0 up (female 1, male 2 units) and one ethnic
+// target, so that the macro tab's popup has an item.
+fs::path with_macro_targets(const fs::path& root) {
+  const fs::path macro = root / "data" / "targets" / "macrodetails";
+  fs::create_directories(macro);
+  std::ofstream(macro / "neutral-female-young.target") << "0 0 1 0\n";
+  std::ofstream(macro / "neutral-male-young.target") << "0 0 2 0\n";
+  std::ofstream(macro / "africa-bantu-female-young.target") << "0 0 0 1\n";
   return root;
 }
 
@@ -111,16 +124,134 @@ TEST_F(FigureCreation, SaveWithoutFigureSaysNoHumanData) {
   EXPECT_EQ(s->host().log().back().text, "No human data.");
 }
 
-TEST_F(FigureCreation, ClearThenSetRegistersAgainWithoutReloading) {
-  auto s = open_with(tiny_data_folder(fresh_test_folder("data"), ""));
-  window_driver& d = s->driver();
-  ASSERT_TRUE(d.click("new").ok());
-  const size_t vertices = base.relation.size();
-  ASSERT_TRUE(d.click("clear").ok());
-  EXPECT_TRUE(window->targets.first_regist);
-  EXPECT_TRUE(tavrik_window::figure_exists());  // clear keeps the figure
-  ASSERT_TRUE(d.click("set").ok());
-  EXPECT_EQ(base.relation.size(), vertices);
-  EXPECT_TRUE(preload_flag);
-  preload_flag = false;
+TEST_F(FigureCreation, NewOnTheSampleDataSkinsEveryVertexOfTheTenMeshes) {
+  auto s = open_with(TAVRIK_SAMPLE_DIR);
+  ASSERT_TRUE(s->driver().click("new").ok());
+  for (const polygon_class& g : base.polygons) {
+    ASSERT_NE(g.mesh, nullptr) << g.name;
+    int bare = 0;
+    for (int i = 0; i < g.mesh->vertex_count(); ++i) {
+      skin_class* skin = g.mesh->vertex(i)->get_skin();
+      if (skin == nullptr || skin->entry_count() == 0) ++bare;
+    }
+    EXPECT_EQ(bare, 0) << g.name << " has vertices without skin";
+  }
+  for (const std::string& m : s->host().messages()) {
+    EXPECT_EQ(m.find("skin"), std::string::npos) << m;
+  }
+}
+
+TEST_F(FigureCreation, TargetsAreRegisteredAgainAfterClearOrChoosingTheFolderAgain) {
+  // Each sequence drops the registered targets of a built figure; the next "new" must find
+  // them again: the popup lists the ethnic group and a gender drag moves the body.
+  const std::vector<std::vector<std::string>> sequences = {
+      {"new", "clear", "set", "new"},
+      {"new", "clear", "new"},
+      {"new", "get-path", "new"},
+  };
+  for (const auto& sequence : sequences) {
+    SCOPED_TRACE(sequence[1] + " " + sequence[2]);
+    const fs::path folder = with_macro_targets(tiny_data_folder(fresh_test_folder("data"), ""));
+    auto s = open_with(folder);
+    window_driver& d = s->driver();
+    size_t vertices = 0;
+    for (const std::string& id : sequence) {
+      if (id == "get-path") s->host().answer_dialog({folder.string()});
+      ASSERT_TRUE(d.click(id).ok()) << id;
+      if (id == "new" && vertices == 0) vertices = base.relation.size();
+      if (id == "clear") {
+        EXPECT_TRUE(window->targets.first_regist);
+        EXPECT_TRUE(tavrik_window::figure_exists());  // clear keeps the figure
+      }
+      if (id == "set") {
+        EXPECT_FALSE(window->targets.first_regist);  // registered again
+        EXPECT_TRUE(preload_flag);
+        preload_flag = false;
+      }
+    }
+    EXPECT_EQ(base.relation.size(), vertices);  // the base mesh was not read again
+    EXPECT_EQ(d.state("pop").items, (std::vector<std::string>{"africa", "", "", "", ""}));
+    const vec3 before = base.polygons[BODY_GROUP].get_position(0);
+    row_parts gender;
+    ASSERT_EQ(find_row(*s, "gender", gender), "");
+    ASSERT_EQ(drag_slider(*s, gender, 1.0, 4), "");
+    const vec3 after = base.polygons[BODY_GROUP].get_position(0);
+    EXPECT_NEAR(after.y - before.y, 50.0f, 1.0f);  // female weight 0.5 -> 0, male 0.5 -> 1
+    base.relese();
+  }
+}
+
+TEST_F(FigureCreation, AFolderWithoutHeadScaleLeavesTheOldHeadScaleJointAlone) {
+  // A figure built with head scaling is finished (and, in the second run, deleted); the next
+  // folder has no head scaling. The new figure's neck must not drive the old "head_scale".
+  const fs::path with = tiny_data_folder(fresh_test_folder("with"), "");
+  std::ofstream(with / "data" / "kelvo.cnt") << "make_head_scale\n";
+  const fs::path without = tiny_data_folder(fresh_test_folder("without"), "");
+  for (bool deleted : {false, true}) {
+    SCOPED_TRACE(deleted ? "deleted" : "finished");
+    auto s = open_with(with);
+    kvh::host_scene& scene = *s->host().scene();
+    ASSERT_TRUE(s->driver().click("new").ok());
+    ASSERT_TRUE(make_head_scale_flag);
+    kvh::scene_shape* old_scale = scene.find("head_scale");
+    ASSERT_NE(old_scale, nullptr);
+    old_scale->set_centre(vec3(7, 8, 9));  // moved by the user
+    ASSERT_TRUE(s->driver().click("finish").ok());
+    if (deleted) {
+      ASSERT_TRUE(scene.remove_shape(scene.find("Tavrik_part")));
+    }
+    s->host().answer_dialog({without.string()});
+    ASSERT_TRUE(s->driver().click("get-path").ok());
+    ASSERT_FALSE(make_head_scale_flag);
+    ASSERT_TRUE(s->driver().click("new").ok());  // moves every joint of the new figure
+    EXPECT_EQ(base.joints[4].scale_part, nullptr);
+    if (!deleted) {
+      EXPECT_EQ(old_scale->centre().x, 7.0f);
+      EXPECT_EQ(old_scale->centre().z, 9.0f);
+      // Deleting the old joint concerns the new figure not at all.
+      shape_class* old = old_scale;
+      bool unused = false;
+      window->shapes_being_deleted(unused, &scene, 1, &old, nullptr);
+      EXPECT_TRUE(tavrik_window::figure_exists());
+    }
+    base.relese();
+  }
+}
+
+TEST_F(FigureCreation, DefaultSurfaceLayersFollowTheImagesFound) {
+  // Without group surface files the root part gets the default surface; each image found
+  // lands in its own layer, whichever of the others are missing.
+  struct layer {
+    int type;
+    std::string image;
+  };
+  struct row {
+    std::vector<std::string> images;
+    std::vector<layer> layers;  // indices 0 to 3
+  };
+  const std::vector<row> rows = {
+      {{"texture.tif", "texture_ref.tif", "texture_mix.tif"},
+       {{0, "texture.tif"}, {3, "texture_ref.tif"}, {4, "texture.tif"}, {5, "texture_mix.tif"}}},
+      {{"texture_ref.tif", "texture_mix.tif"}, {{0, ""}, {3, "texture_ref.tif"}, {0, ""}, {5, "texture_mix.tif"}}},
+      {{"texture_mix.tif"}, {{0, ""}, {0, ""}, {0, ""}, {5, "texture_mix.tif"}}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.images.size());
+    const fs::path folder = tiny_data_folder(fresh_test_folder("data"), "");
+    fs::create_directories(folder / "data" / "textures");
+    for (const std::string& image : r.images) std::ofstream(folder / "data" / "textures" / image) << "image";
+    auto s = open_with(folder);
+    ASSERT_TRUE(s->driver().click("new").ok());
+    surface_interface* surface = base.root_part->get_own_surface();
+    ASSERT_NE(surface, nullptr);
+    for (int i = 0; i < 4; ++i) {
+      texture_layer_interface* l = surface->layer(i);
+      ASSERT_NE(l, nullptr) << i;
+      EXPECT_EQ(l->get_layer_type(), r.layers[i].type) << i;
+      image_interface* image = l->get_image();
+      EXPECT_EQ(image != nullptr ? fs::path(image->path()).filename().string() : "", r.layers[i].image) << i;
+      if (image != nullptr) image->Release();
+    }
+    base.relese();
+  }
 }

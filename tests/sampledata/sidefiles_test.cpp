@@ -44,8 +44,9 @@ TEST(SampleSkin, EveryMeshVertexIsBoundToNearbyJointsWithWeightsSummingToOne) {
   std::vector<std::string> lines = lines_of(read_file(built_sample() / "tavrik.ssk"));
   ASSERT_FALSE(lines.empty());
   ASSERT_EQ(lines[0], "<skinfile>");
-  const std::vector<std::string> order = {"upper-teeth", "lower-teeth", "tongue",  "r-eye-ball", "r-eye-cornea",
-                                          "l-eye-ball",  "l-eye-cornea", "eyelash", "eyebrow",    "base_body"};
+  // The blocks follow the host's numbering of the built figure (depth first).
+  const std::vector<std::string> order = {"lower-teeth", "tongue",  "l-eye-ball", "l-eye-cornea", "r-eye-ball",
+                                          "r-eye-cornea", "upper-teeth", "eyelash", "eyebrow",   "base_body"};
   size_t at = 1;
   for (const std::string& name : order) {
     int g = 0;

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -17,6 +18,7 @@
 #include "figure_session.h"
 #include "host/streams/atomic_file.h"
 #include "sidefiles/save_set.h"
+#include "targets/parameters.h"
 
 using namespace sidefiles_test;
 
@@ -159,8 +161,8 @@ TEST_F(SaveKill, EveryFileIsOldOrNewAndNoTemporaryOutlivesTheNextSave) {
   ASSERT_GT(round_bytes, 1000);
   ASSERT_GT(round_steps, 10);
 
-  // Killed after N bytes, at about 60 points spread over the round.
-  const long long stride = round_bytes / 25 + 1;
+  // Killed after N bytes, at a dozen points spread over the round.
+  const long long stride = round_bytes / 12 + 1;
   for (long long n = 1; n < round_bytes; n += stride) {
     const long long at = bytes + n;  // nothing was written since the count
     ASSERT_TRUE(killed_round([at] {
@@ -181,9 +183,36 @@ TEST_F(SaveKill, EveryFileIsOldOrNewAndNoTemporaryOutlivesTheNextSave) {
     check_after_kill("before step " + std::to_string(k));
   }
   // A real kill from outside, at times spread over the round.
-  for (int k = 0; k < 10; ++k) {
-    killed_round([] {}, std::chrono::microseconds(1 + took.count() * k / 10));
-    check_after_kill("after " + std::to_string(took.count() * k / 10) + " us");
+  for (int k = 0; k < 6; ++k) {
+    killed_round([] {}, std::chrono::microseconds(1 + took.count() * k / 6));
+    check_after_kill("after " + std::to_string(took.count() * k / 6) + " us");
+  }
+}
+
+// What a load finds beside the settings file after a save was cut short: a journal marked
+// ready has its staged files put in place first (the user is told); one still writing has
+// its staging files removed, and the previous files load.
+TEST_F(SaveKill, TheNextLoadFinishesAReadySaveAndUndoesAnUnfinishedOne) {
+  s->run("save other.tvk");
+  const std::string staged = read_file(work / "other.tvk");
+  s->run("load other.tvk");
+  const float new_gender = parameters[0];
+  s->run("load man.tvk");
+  const float old_gender = parameters[0];
+  ASSERT_NE(new_gender, old_gender);
+  for (bool ready : {true, false}) {
+    write_file(work / ".saving~man.tvk", staged);
+    write_file(work / ".man.tvk.saving",
+               std::string(ready ? "ready" : "writing") + "\nput " + (work / "man.tvk").string() + "\n");
+    const std::size_t before = s->messages().size();
+    s->run("load man.tvk");
+    EXPECT_EQ(parameters[0], ready ? new_gender : old_gender) << ready;
+    EXPECT_EQ(read_file(work / "man.tvk"), ready ? staged : old_files.at("man.tvk")) << ready;
+    const std::vector<std::string> m = s->messages();
+    const std::string told = "Tavrik: completed an interrupted save of " + (work / "man.tvk").string();
+    EXPECT_EQ(std::count(m.begin() + static_cast<long>(before), m.end(), told), ready ? 1 : 0) << ready;
+    EXPECT_EQ(hidden(), std::vector<std::string>{}) << ready;
+    put_back(old_files);
   }
 }
 

@@ -7,6 +7,18 @@ const fs = require('fs');
 const { execFileSync } = require('child_process');
 const h = require('./studio_harness.js');
 
+// The status of a GET to the studio with the given path and Host header.
+function statusOf(url, pathname, host) {
+  const http = require('http');
+  const { hostname, port } = new URL(url);
+  return new Promise((resolve, reject) => {
+    http.get({ hostname, port, path: pathname, headers: host ? { Host: host } : {} }, (res) => {
+      res.resume();
+      resolve(res.statusCode);
+    }).on('error', reject);
+  });
+}
+
 async function main() {
   const { kelvoHost, browserDir, outDir } = h.args();
   const { launch } = require(h.path.join(browserDir, 'chromium.js'));
@@ -14,6 +26,12 @@ async function main() {
   const server = await h.startServer(kelvoHost, files);
   const browser = await launch();
   try {
+    // Only loopback host names are served, and nothing outside the page's and files' folders.
+    const port = new URL(server.url).port;
+    h.check(await statusOf(server.url, '/', `rebound.example:${port}`) === 403, 'a foreign host name was served');
+    h.check(await statusOf(server.url, '/files/../../../etc/passwd') === 404, 'a path leaving the folders was served');
+    h.check(await statusOf(server.url, '/vendor/three.module.js') === 200, 'three.js is not served');
+
     const page = await h.openPage(browser, server.url);
     await h.newFigure(page);
     const before = await page.evaluate(() => window.studio.vertexBuffer());

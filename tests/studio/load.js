@@ -2,20 +2,22 @@
 // the age knob: press, eight moves, release, over and over). The server must stay up, apply
 // them one at a time in arrival order (the final figure equals the accepted actions replayed
 // in that order on a fresh server), and keep its memory from growing between two rounds.
+// The sanitizer build passes fewer drags and no memory check (its allocator keeps freed
+// memory on purpose): "node load.js ... OUT_DIR [DRAGS_PER_PAGE] [no-memory-check]".
 'use strict';
 const h = require('./studio_harness.js');
 
-// One page's round: 100 drags of the age knob, all sent without waiting; resolves with the
+// One page's round: `drags` drags of the age knob, all sent without waiting; resolves with the
 // answers, each with the action it answers.
-function round(page, seed) {
-  return page.evaluate(async ({ seed }) => {
+function round(page, seed, drags) {
+  return page.evaluate(async ({ seed, drags }) => {
     const s = window.studio;
     const slider = [...s.windowView.controls.values()].filter((c) => c.data.kind === 'slider')[1];
     const [x0, y0, width, height] = slider.data.rect;
     let r = seed;
     const random = () => { r = (r * 1103515245 + 12345) % 2147483648; return r / 2147483648; };
     const actions = [];
-    for (let d = 0; d < 100; d++) {
+    for (let d = 0; d < drags; d++) {
       // Press where the knob is now (when this page's press comes, another page may have moved it).
       const knob = slider.data.knob ? slider.data.knob[0] : 0;
       actions.push({ op: 'press', window: slider.owner, x: x0 + knob + 3, y: y0 + Math.floor(height / 2) });
@@ -24,7 +26,7 @@ function round(page, seed) {
     }
     const answers = await Promise.all(actions.map((a) => s.request(a)));
     return answers.map((answer, i) => ({ action: actions[i], serial: answer.serial, ok: answer.ok }));
-  }, { seed });
+  }, { seed, drags });
 }
 
 async function finalState(page) {
@@ -35,6 +37,8 @@ async function finalState(page) {
 
 async function main() {
   const { kelvoHost, browserDir, outDir } = h.args();
+  const drags = Number(process.argv[5] || 100);
+  const checkMemory = process.argv[6] !== 'no-memory-check';
   const { launch } = require(h.path.join(browserDir, 'chromium.js'));
   const server = await h.startServer(kelvoHost, h.path.join(outDir, 'files'));
   const browser = await launch();
@@ -48,7 +52,7 @@ async function main() {
     const memory = [];
     for (let n = 0; n < 2; n++) {
       const started = Date.now();
-      const answers = (await Promise.all(pages.map((p, i) => round(p, 17 + i + 4 * n)))).flat();
+      const answers = (await Promise.all(pages.map((p, i) => round(p, 17 + i + 4 * n, drags)))).flat();
       rounds.push(...answers);
       memory.push(h.residentKb(server.process.pid));
       const accepted = answers.filter((a) => a.ok).length;
@@ -60,7 +64,7 @@ async function main() {
     const final = await finalState(pages[1]);
     h.check(h.residentKb(server.process.pid) > 0, 'the server is gone');
     const growth = memory[1] - memory[0];
-    h.check(growth < 8 * 1024, `the server's memory grew by ${growth} kB in the second round`);
+    if (checkMemory) h.check(growth < 8 * 1024, `the server's memory grew by ${growth} kB in the second round`);
 
     // The same actions, in the order the server applied them, on a fresh server.
     const fresh = await h.startServer(kelvoHost, h.path.join(outDir, 'files-replay'));

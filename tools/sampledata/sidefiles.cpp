@@ -181,8 +181,11 @@ std::vector<std::pair<int, double>> skin_bindings(const figure&, const vertex& v
 std::string skin_text(const figure& f, const numbering& n) {
   const auto& names = joint_names();
   std::string s = "<skinfile>\n";
-  // the order in which the meshes are built, so that each block names a later object
-  const int order[10] = {5, 6, 7, 4, 9, 3, 8, 2, 1, 0};
+  // The order in which the host numbers the meshes, so that each block names a later object:
+  // depth first through the joint tree, where the head holds the mouth (lower teeth, tongue),
+  // then the left eye, then the right eye (ball, cornea each), then the upper teeth, created
+  // last inside it; the three meshes inside "trans" follow the whole skeleton.
+  const int order[10] = {6, 7, 3, 8, 4, 9, 5, 2, 1, 0};
   for (int g : order) {
     std::vector<int> vs = group_vertices(f, n, g);
     s += "{polygon:" + std::string(mesh_group_names[g]) + ":" + std::to_string(vs.size()) + "\n";

@@ -19,7 +19,7 @@ std::vector<int> group_vertices(const figure& f, const numbering& n, int group);
 
 // Joint bindings of one mesh vertex: joint index and weight (one to four, summing to 1).
 std::vector<std::pair<int, double>> skin_bindings(const figure& f, const vertex& v);
-// "tavrik.ssk": one block per mesh group, in the order the meshes are built.
+// "tavrik.ssk": one block per mesh group, in the order the host numbers the meshes.
 std::string skin_text(const figure& f, const numbering& n);
 
 // "edges.data": body-mesh edge numbers (edges numbered in order of first appearance in the body's
