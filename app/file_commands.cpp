@@ -34,32 +34,6 @@ std::string final_name(const std::string& file, const std::string& extension, co
   return file + "." + extension;
 }
 
-// Clicks `button` with the file dialog answered by `file` and, when a file of the final name
-// exists, the overwrite question answered by `overwrite` ("ok" or "cancel"). Fails when the
-// button cannot be clicked or the plug-in left a scripted answer unused.
-std::string click_with_file(session_runner& r, const std::string& button, const std::string& file,
-                            const std::string& final_path, const std::string& overwrite) {
-  if (overwrite != "ok" && overwrite != "cancel") return "expected the overwrite answer ok or cancel";
-  const kv::control_record* rec = nullptr;
-  try {
-    rec = &r.session.driver().state(button);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  if (!rec->shown || !rec->active) return "the button '" + button + "' cannot be clicked now (hidden or inactive)";
-  kvh::headless_host& host = r.session.host();
-  const size_t before = host.pending_answers();
-  host.answer_dialog({file});
-  std::error_code ec;
-  if (!final_path.empty() && fs::exists(final_path, ec)) host.answer_message_box(overwrite == "ok");
-  const action_result clicked = r.session.driver().click(button);
-  if (!clicked.ok()) return clicked.error;
-  const size_t left = host.pending_answers();
-  if (left > before)
-    return "the plug-in did not ask for " + std::to_string(left - before) + " of the scripted answers to '" + button + "'";
-  return "";
-}
-
 std::string cmd_save(session_runner& r, const args_t& a) {
   const std::string file = r.resolve(a[0]);
   make_parent(file);
@@ -68,6 +42,8 @@ std::string cmd_save(session_runner& r, const args_t& a) {
 
 std::string cmd_load(session_runner& r, const args_t& a) {
   const std::string file = r.resolve(a[0]);
+  const std::string extension = fs::path(file).extension().string();
+  if (extension == ".glb" || extension == ".GLB") return load_exported_figure(r, file);
   return click_with_file(r, "load", file, "", "ok");
 }
 
@@ -133,9 +109,32 @@ std::string cmd_select_vertices(session_runner& r, const args_t& a) {
 
 }  // namespace
 
+std::string click_with_file(session_runner& r, const std::string& button, const std::string& file,
+                            const std::string& final_path, const std::string& overwrite) {
+  if (overwrite != "ok" && overwrite != "cancel") return "expected the overwrite answer ok or cancel";
+  const kv::control_record* rec = nullptr;
+  try {
+    rec = &r.session.driver().state(button);
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  if (!rec->shown || !rec->active) return "the button '" + button + "' cannot be clicked now (hidden or inactive)";
+  kvh::headless_host& host = r.session.host();
+  const size_t before = host.pending_answers();
+  host.answer_dialog({file});
+  std::error_code ec;
+  if (!final_path.empty() && fs::exists(final_path, ec)) host.answer_message_box(overwrite == "ok");
+  const action_result clicked = r.session.driver().click(button);
+  if (!clicked.ok()) return clicked.error;
+  const size_t left = host.pending_answers();
+  if (left > before)
+    return "the plug-in did not ask for " + std::to_string(left - before) + " of the scripted answers to '" + button + "'";
+  return "";
+}
+
 void add_file_commands(command_table& t) {
   t["save"] = {"save <file> [ok|cancel: answer to \"over write?\"]", 1, 2, cmd_save};
-  t["load"] = {"load <file>", 1, 1, cmd_load};
+  t["load"] = {"load <file.tvk | file.glb>", 1, 1, cmd_load};
   t["make-target"] = {"make-target <file> [ok|cancel: answer to \"over write?\"]", 1, 2, cmd_make_target};
   t["pose"] = {"pose <joint> <degrees x y z | quaternion x y z w | value>", 2, 5, cmd_pose};
   t["save-pose"] = {"save-pose <file>", 1, 1, cmd_save_pose};

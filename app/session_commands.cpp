@@ -6,7 +6,6 @@
 #include <ostream>
 
 #include "app/session_runner.h"
-#include "host/export/scene_export.h"
 
 namespace {
 
@@ -80,28 +79,6 @@ std::string cmd_measure(session_runner& r, const args_t&) {
   return "";
 }
 
-std::string cmd_export(session_runner& r, const args_t& a) {
-  kvh::host_scene* scene = r.session.host().scene();
-  if (scene == nullptr) return "there is no scene to export";
-  const std::string kind = a[0];
-  const std::string path = r.resolve(a[1]);
-  const bool posed = a.size() > 2 && a[2] == "posed";
-  if (a.size() > 2 && !posed) return "expected: export obj|glb <file> [posed]";
-  try {
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
-    if (kind == "obj")
-      kvh::export_obj(scene->root(), path, posed);
-    else if (kind == "glb")
-      kvh::export_gltf(scene->root(), path);
-    else
-      return "expected: export obj|glb <file> [posed]";
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  r.out << "  wrote " << path << "\n";
-  return "";
-}
-
 std::string cmd_echo(session_runner& r, const args_t& a) {
   for (size_t i = 0; i < a.size(); ++i) r.out << (i ? " " : "  ") << a[i];
   r.out << "\n";
@@ -118,6 +95,7 @@ const std::map<std::string, session_runner::command>& session_runner::commands()
     add_panel_commands(t);
     add_file_commands(t);
     add_render_command(t);
+    add_export_commands(t);
     return t;
   }();
   return table;
@@ -135,7 +113,6 @@ std::map<std::string, session_runner::command> basic_commands() {
       {"key", {"key <code> down|up", 2, 2, cmd_key}},
       {"dump", {"dump", 0, 0, cmd_dump}},
       {"measure", {"measure", 0, 0, cmd_measure}},
-      {"export", {"export obj|glb <file> [posed]", 2, 3, cmd_export}},
       {"echo", {"echo <text>...", 0, 64, cmd_echo}},
       {"quit", {"quit", 0, 0, cmd_quit}},
   };

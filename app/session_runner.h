@@ -44,10 +44,20 @@ class session_runner {
 
 // The parts of the command table, each kept beside the commands it holds.
 using command_table = std::map<std::string, session_runner::command>;
-command_table basic_commands();               // window, buttons, answers, export
+command_table basic_commands();               // window, buttons, answers
 void add_panel_commands(command_table& t);    // tabs, popups, slider rows, macro rows
 void add_file_commands(command_table& t);     // settings files, targets, poses
 void add_render_command(command_table& t);    // pictures of the scene
+void add_export_commands(command_table& t);   // OBJ and glTF files of the scene
+
+// Clicks `button` ("save", "load", "make-target") with the file dialog answered by `file` and,
+// when a file `final_path` exists, the "over write?" question answered by `overwrite` ("ok"
+// or "cancel"). Empty on success, else why the click failed or which answers were not asked for.
+std::string click_with_file(session_runner& r, const std::string& button, const std::string& file,
+                            const std::string& final_path, const std::string& overwrite);
+// Reopens a figure from a glTF file this runner exported: the settings kept in it are loaded
+// through the window's "load". Empty on success, else why not.
+std::string load_exported_figure(session_runner& r, const std::string& glb);
 
 // Splits a line into words; double quotes group words, "#" starts a comment.
 std::vector<std::string> split_words(const std::string& line, std::string& error);

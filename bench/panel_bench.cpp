@@ -10,62 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "app/session_runner.h"
 #include "app/panel_rows.h"
-#include "figure/shapes_class.h"
-#include "host/session/host_session.h"
 #include "panel/slider_rows.h"
-#include "plugin/globals.h"
-#include "plugin/tavrik_window.h"
-
-namespace fs = std::filesystem;
+#include "panel_session.h"
 
 namespace {
 
 constexpr int moves_per_drag = 100;
-
-// The host session with the plug-in's window, the sample data folder chosen and a figure
-// built ("show", "folder", "click new"), shared by the benchmarks. Built once, outside
-// every timed loop; `error` says why it could not be.
-struct panel_session {
-  fs::path prefs;
-  std::ostringstream out;
-  std::unique_ptr<host_session> session;
-  std::unique_ptr<session_runner> runner;
-  tavrik_window* window = nullptr;
-  std::string error;
-
-  panel_session() {
-    prefs = fs::temp_directory_path() / "tavrik-bench" / ("panel-prefs." + std::to_string(getpid()));
-    fs::remove_all(prefs);
-    fs::create_directories(prefs);
-    session_options o;
-    o.bundle_folder = TAVRIK_BUNDLE_DIR;
-    o.host.preference_folder = prefs;
-    session = std::make_unique<host_session>(o);
-    if (!session->load(error)) return;
-    window = new tavrik_window(session->host());
-    session->adopt_window(window, window->AddRef());
-    runner = std::make_unique<session_runner>(*session, runner_options{TAVRIK_SAMPLE_DIR, prefs.string()}, out);
-    for (const char* line : {"show", "folder", "click new"})
-      if (!run(line)) return;
-    if (!tavrik_window::figure_exists()) error = "no figure after \"click new\"";
-  }
-  ~panel_session() {
-    runner.reset();
-    session.reset();
-    base.relese();
-    side_sync = false;
-    std::error_code ec;
-    fs::remove_all(prefs, ec);
-  }
-  // Runs one runner line; false with `error` set when it fails.
-  bool run(const std::string& line) {
-    const std::string problem = runner->execute(line);
-    if (!problem.empty()) error = line + ": " + problem;
-    return problem.empty();
-  }
-};
 
 std::unique_ptr<panel_session> shared;
 

@@ -1,4 +1,5 @@
-// The glTF library as the host builds it: no image coding (the exporter writes no images).
+// The glTF library as the host builds it: no image coding of its own (the exporter embeds
+// PNG bytes it encodes itself, and readers skip image decoding).
 // Include this instead of <tiny_gltf.h>; kelvo_host compiles the library's implementation.
 #pragma once
 

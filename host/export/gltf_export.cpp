@@ -1,68 +1,68 @@
+// The glTF writer: nodes at the joint centres, skin, meshes with their morph targets,
+// materials with embedded base-colour images, and the figure's settings in the extras.
 #define TINYGLTF_IMPLEMENTATION
 #include "gltf_config.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <map>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "gltf_buffers.h"
 #include "host/scene/posing.h"
+#include "host/scene/surface.h"
 #include "host/streams/atomic_file.h"
 #include "scene_export.h"
+#include "texture_png.h"
 
 namespace kvh {
 
 namespace {
 
-// Collects typed arrays into the one buffer, each in its own 4-byte aligned buffer view.
-class buffer_builder {
- public:
-  explicit buffer_builder(tinygltf::Model& model) : model_(model) {
-    model_.buffers.emplace_back();
-  }
+// The rotation taking the x axis onto `direction` (identity for a zero direction).
+quaternion x_axis_onto(const vec3& direction) {
+  vec3 d = normalize(direction);
+  if (d == vec3::black) return quaternion{};
+  if (d.x < -0.999999f) return quaternion{0, 1, 0, 0};  // half a turn about y
+  vec3 c = cross(vec3(1, 0, 0), d);
+  return normalized(quaternion{c.x, c.y, c.z, 1.0f + d.x});
+}
 
-  template <class T>
-  int add_accessor(const std::vector<T>& data, int component_type, int type, int components, int target) {
-    std::vector<unsigned char>& bytes = model_.buffers[0].data;
-    while (bytes.size() % 4 != 0) bytes.push_back(0);
-    tinygltf::BufferView view;
-    view.buffer = 0;
-    view.byteOffset = bytes.size();
-    view.byteLength = data.size() * sizeof(T);
-    view.target = target;
-    const auto* raw = reinterpret_cast<const unsigned char*>(data.data());
-    bytes.insert(bytes.end(), raw, raw + view.byteLength);
-    model_.bufferViews.push_back(view);
+std::vector<double> as_doubles(const quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 
-    tinygltf::Accessor accessor;
-    accessor.bufferView = int(model_.bufferViews.size()) - 1;
-    accessor.byteOffset = 0;
-    accessor.componentType = component_type;
-    accessor.type = type;
-    accessor.count = data.size() / std::size_t(components);
-    model_.accessors.push_back(accessor);
-    return int(model_.accessors.size()) - 1;
-  }
-
-  tinygltf::Accessor& accessor(int i) { return model_.accessors[std::size_t(i)]; }
-
- private:
-  tinygltf::Model& model_;
+// Where a part or joint stands at rest, and how its node is turned: a ball or scale joint
+// at its centre, an axis joint at the middle of its hinge with the node's x axis along the
+// hinge, anything else at the origin without a turn.
+struct rest_frame {
+  vec3 centre;
+  quaternion turn;
 };
+
+rest_frame frame_of(const scene_shape& s) {
+  switch (s.kind()) {
+    case shape_kind::ball_joint:
+    case shape_kind::scale_joint: return {s.centre(), quaternion{}};
+    case shape_kind::axis_joint: return {(s.start() + s.end()) * 0.5f, x_axis_onto(s.end() - s.start())};
+    default: return {vec3::black, quaternion{}};
+  }
+}
 
 struct exporter {
   scene_shape& root;
-  posed_scene pose;
+  const gltf_options& options;
+  const float unit = metres_per_scene_unit;
   tinygltf::Model model;
-  buffer_builder buffers{model};
+  gltf_buffers buffers{model};
   std::unordered_map<const scene_shape*, int> node_of;  // parts and joints
-  std::vector<const scene_shape*> joint_shapes;         // in node order
+  std::unordered_map<const scene_shape*, rest_frame> frame;
+  std::vector<const scene_shape*> joint_shapes;  // in node order
   std::vector<int> scene_nodes;
+  gltf_summary summary;
 
-  explicit exporter(scene_shape& r) : root(r), pose(r.scene()) {}
+  exporter(scene_shape& r, const gltf_options& o) : root(r), options(o) {}
 
   // Nearest part or joint above `s` inside the export, or null.
   const scene_shape* node_parent(const scene_shape& s) const {
@@ -81,18 +81,24 @@ struct exporter {
     return index;
   }
 
+  // A node's place in its parent: the parent's rest frame undone, then its own rest frame
+  // and, when posed, its motion expressed in that frame.
   void add_parts(scene_shape& s) {
     if (s.kind() != shape_kind::polygon_mesh) {
       const scene_shape* parent = node_parent(s);
-      vec3 t = pivot_of(s) - (parent != nullptr ? pivot_of(*parent) : vec3::black);
+      rest_frame own = frame_of(s);
+      rest_frame up = parent != nullptr ? frame.at(parent) : rest_frame{};
+      quaternion undo_up = conjugate(up.turn);
+      vec3 t = rotate(undo_up, own.centre - up.centre) * unit;
+      quaternion motion = options.posed ? local_rotation(s) : quaternion{};
+      quaternion q = normalized(multiply(undo_up, multiply(motion, own.turn)));
       tinygltf::Node node;
       node.name = s.name();
       if (t != vec3::black) node.translation = {t.x, t.y, t.z};
-      quaternion q = local_rotation(s);
-      double l = std::sqrt(double(q.x) * q.x + double(q.y) * q.y + double(q.z) * q.z + double(q.w) * q.w);
-      if (q != quaternion{} && l > 0) node.rotation = {q.x / l, q.y / l, q.z / l, q.w / l};
-      float scale = local_scale(s);
+      if (q != quaternion{}) node.rotation = as_doubles(q);
+      float scale = options.posed ? local_scale(s) : 1.0f;
       if (scale != 1.0f) node.scale = {scale, scale, scale};
+      frame[&s] = own;
       node_of[&s] = add_node(std::move(node), parent);
       joint_shapes.push_back(&s);
     }
@@ -104,13 +110,16 @@ struct exporter {
     for (const auto& child : s.children()) add_meshes(*child);
   }
 
+  int joint_index(const scene_shape* joint) const {
+    return int(std::find(joint_shapes.begin(), joint_shapes.end(), joint) - joint_shapes.begin());
+  }
+
   // Influences of one vertex as (joint index in the skin, weight): at most four, normalised.
   std::vector<std::pair<int, float>> influences(const mesh_vertex& v, int fallback) const {
     std::map<int, double> sum;
     for (const skin_entry& e : v.skin().entries()) {
       auto* joint = dynamic_cast<const scene_shape*>(e.joint());
-      auto it = joint != nullptr ? node_of.find(joint) : node_of.end();
-      if (it == node_of.end() || !(e.weight() > 0)) continue;
+      if (joint == nullptr || node_of.count(joint) == 0 || !(e.weight() > 0)) continue;
       sum[joint_index(joint)] += e.weight();
     }
     std::vector<std::pair<int, float>> out;
@@ -124,8 +133,14 @@ struct exporter {
     return out;
   }
 
-  int joint_index(const scene_shape* joint) const {
-    return int(std::find(joint_shapes.begin(), joint_shapes.end(), joint) - joint_shapes.begin());
+  // The transform that places rest coordinates inside `parent`'s node.
+  void place_inside(tinygltf::Node& node, const scene_shape* parent) {
+    if (parent == nullptr) return;
+    const rest_frame& up = frame.at(parent);
+    quaternion undo = conjugate(up.turn);
+    vec3 t = rotate(undo, -up.centre) * unit;
+    if (t != vec3::black) node.translation = {t.x, t.y, t.z};
+    if (undo != quaternion{}) node.rotation = as_doubles(undo);
   }
 
   void add_mesh(scene_shape& mesh) {
@@ -158,38 +173,35 @@ struct exporter {
     node.name = mesh.name();
     const scene_shape* parent = node_parent(mesh);
     if (indices.empty()) {
-      if (parent != nullptr) {
-        vec3 t = -pivot_of(*parent);
-        if (t != vec3::black) node.translation = {t.x, t.y, t.z};
-      }
+      place_inside(node, parent);
       add_node(std::move(node), parent);
       return;
     }
 
     std::vector<float> position, normal, texcoord;
-    vec3 lo = rest[std::size_t(source[0])], hi = lo;
+    vec3 lo = rest[std::size_t(source[0])] * unit, hi = lo;
     for (std::size_t i = 0; i < source.size(); ++i) {
-      const vec3& p = rest[std::size_t(source[i])];
+      const vec3 p = rest[std::size_t(source[i])] * unit;
       const vec3& n = normals[std::size_t(source[i])];
       position.insert(position.end(), {p.x, p.y, p.z});
       normal.insert(normal.end(), {n.x, n.y, n.z});
-      texcoord.insert(texcoord.end(), {uvs[i].x, 1.0f - uvs[i].y});
+      texcoord.insert(texcoord.end(), {uvs[i].x, uvs[i].y});  // the host's v already runs down the picture
       lo = vec3(std::min(lo.x, p.x), std::min(lo.y, p.y), std::min(lo.z, p.z));
       hi = vec3(std::max(hi.x, p.x), std::max(hi.y, p.y), std::max(hi.z, p.z));
     }
 
     tinygltf::Primitive primitive;
     primitive.mode = TINYGLTF_MODE_TRIANGLES;
-    int pos = buffers.add_accessor(position, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3, 3,
+    int pos = buffers.add_accessor(position, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3,
                                    TINYGLTF_TARGET_ARRAY_BUFFER);
     buffers.accessor(pos).minValues = {lo.x, lo.y, lo.z};
     buffers.accessor(pos).maxValues = {hi.x, hi.y, hi.z};
     primitive.attributes["POSITION"] = pos;
     primitive.attributes["NORMAL"] = buffers.add_accessor(normal, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_VEC3,
-                                                          3, TINYGLTF_TARGET_ARRAY_BUFFER);
+                                                          TINYGLTF_TARGET_ARRAY_BUFFER);
     primitive.attributes["TEXCOORD_0"] = buffers.add_accessor(texcoord, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                                                              TINYGLTF_TYPE_VEC2, 2, TINYGLTF_TARGET_ARRAY_BUFFER);
-    primitive.indices = buffers.add_accessor(indices, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR, 1,
+                                                              TINYGLTF_TYPE_VEC2, TINYGLTF_TARGET_ARRAY_BUFFER);
+    primitive.indices = buffers.add_accessor(indices, TINYGLTF_COMPONENT_TYPE_UNSIGNED_INT, TINYGLTF_TYPE_SCALAR,
                                              TINYGLTF_TARGET_ELEMENT_ARRAY_BUFFER);
 
     bool skinned = parent != nullptr && std::any_of(mesh.vertices().begin(), mesh.vertices().end(),
@@ -206,24 +218,68 @@ struct exporter {
         }
       }
       primitive.attributes["JOINTS_0"] = buffers.add_accessor(joints, TINYGLTF_COMPONENT_TYPE_UNSIGNED_SHORT,
-                                                              TINYGLTF_TYPE_VEC4, 4, TINYGLTF_TARGET_ARRAY_BUFFER);
+                                                              TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER);
       primitive.attributes["WEIGHTS_0"] = buffers.add_accessor(weights, TINYGLTF_COMPONENT_TYPE_FLOAT,
-                                                               TINYGLTF_TYPE_VEC4, 4, TINYGLTF_TARGET_ARRAY_BUFFER);
+                                                               TINYGLTF_TYPE_VEC4, TINYGLTF_TARGET_ARRAY_BUFFER);
       node.skin = skin();
-    } else if (parent != nullptr) {
-      vec3 t = -pivot_of(*parent);
-      if (t != vec3::black) node.translation = {t.x, t.y, t.z};
+    } else {
+      place_inside(node, parent);
     }
 
     primitive.material = material_of(mesh);
 
     tinygltf::Mesh m;
     m.name = mesh.name();
+    add_morph_targets(mesh, source, primitive, m);
     m.primitives.push_back(std::move(primitive));
     model.meshes.push_back(std::move(m));
     node.mesh = int(model.meshes.size()) - 1;
+    ++summary.meshes;
     // A skinned mesh's node is a scene root without a transform: the joints place it.
     add_node(std::move(node), skinned ? nullptr : parent);
+  }
+
+  // The targets that move `mesh`, as sparse accessors over its glTF vertices (every glTF
+  // vertex made from a moved mesh vertex), named in the mesh's extras.
+  void add_morph_targets(scene_shape& mesh, const std::vector<int>& source, tinygltf::Primitive& primitive,
+                         tinygltf::Mesh& m) {
+    std::vector<std::vector<std::uint32_t>> copies(mesh.vertices().size());
+    for (std::size_t i = 0; i < source.size(); ++i) copies[std::size_t(source[i])].push_back(std::uint32_t(i));
+    // Sparse indices in increasing order, with the offset of the mesh vertex each copies.
+    auto sparse = [&](const std::vector<std::uint32_t>& vertices, const std::vector<vec3>& offsets, float scale,
+                      std::vector<std::uint32_t>& indices, std::vector<float>& values) {
+      std::vector<std::pair<std::uint32_t, vec3>> entries;
+      for (std::size_t k = 0; k < vertices.size(); ++k)
+        if (vertices[k] < copies.size())
+          for (std::uint32_t g : copies[vertices[k]]) entries.emplace_back(g, offsets[k] * scale);
+      std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+      for (const auto& [g, d] : entries) {
+        indices.push_back(g);
+        values.insert(values.end(), {d.x, d.y, d.z});
+      }
+    };
+    tinygltf::Value::Array names;
+    for (const morph_target& target : options.morphs) {
+      auto it = target.meshes.find(&mesh);
+      if (it == target.meshes.end() || it->second.vertices.empty()) continue;
+      std::vector<std::uint32_t> indices, normal_indices;
+      std::vector<float> values, normal_values;
+      sparse(it->second.vertices, it->second.offsets, unit, indices, values);
+      if (indices.empty()) continue;
+      sparse(it->second.normal_vertices, it->second.normal_offsets, 1.0f, normal_indices, normal_values);
+      std::map<std::string, int> attributes;
+      attributes["POSITION"] = buffers.add_sparse_vec3(source.size(), indices, values);
+      // Every target carries NORMAL (zeros where no normal changes): consumers expect the
+      // same attributes in all targets of a primitive.
+      attributes["NORMAL"] = buffers.add_sparse_vec3(source.size(), normal_indices, normal_values);
+      primitive.targets.push_back(std::move(attributes));
+      m.weights.push_back(0.0);
+      names.emplace_back(target.name);
+    }
+    if (names.empty()) return;
+    tinygltf::Value::Object extras;
+    extras["targetNames"] = tinygltf::Value(std::move(names));
+    m.extras = tinygltf::Value(std::move(extras));
   }
 
   // The material standing for the surface a mesh shows: its own or master surface, else
@@ -241,12 +297,61 @@ struct exporter {
       material.name = surface->get_name();
       material.pbrMetallicRoughness.metallicFactor = 0.0;
       material.pbrMetallicRoughness.roughnessFactor = 0.8;
+      if (options.textures) {
+        int texture = base_colour_texture(*surface);
+        if (texture >= 0) material.pbrMetallicRoughness.baseColorTexture.index = texture;
+        if (texture >= 0 && see_through.count(texture)) material.alphaMode = "BLEND";
+      }
       model.materials.push_back(std::move(material));
     }
     return it->second;
   }
 
-  // The one skin over every exported part and joint, made when a mesh first needs it.
+  // The surface's colour image: the first layer of type 0 with an image, as an embedded
+  // PNG (one image and texture per file); -1 when there is none or it cannot be read.
+  std::map<std::string, int> texture_of_file;
+  std::set<int> see_through;  // textures whose pictures are not opaque
+  int base_colour_texture(surface_object& surface) {
+    std::string file;
+    for (int i = 0; i < surface.layer_count() && file.empty(); ++i) {
+      auto* layer = static_cast<texture_layer_object*>(surface.layer(i));
+      if (layer->get_layer_type() == 0) file = layer->image_path();
+    }
+    if (file.empty()) return -1;
+    auto known = texture_of_file.find(file);
+    if (known != texture_of_file.end()) return known->second;
+    int texture = -1;
+    std::string png;
+    std::string problem = image_as_png(file, png);
+    if (!problem.empty()) {
+      summary.notes.push_back("material \"" + std::string(surface.get_name()) + "\" keeps no picture: " + problem);
+    } else {
+      if (model.samplers.empty()) {
+        tinygltf::Sampler sampler;
+        sampler.magFilter = TINYGLTF_TEXTURE_FILTER_LINEAR;
+        sampler.minFilter = TINYGLTF_TEXTURE_FILTER_LINEAR_MIPMAP_LINEAR;
+        sampler.wrapS = sampler.wrapT = TINYGLTF_TEXTURE_WRAP_REPEAT;
+        model.samplers.push_back(sampler);
+      }
+      tinygltf::Image image;
+      image.name = std::filesystem::path(file).stem().string();
+      image.mimeType = "image/png";
+      image.bufferView = buffers.add_view(png.data(), png.size(), 0);
+      model.images.push_back(std::move(image));
+      tinygltf::Texture t;
+      t.sampler = 0;
+      t.source = int(model.images.size()) - 1;
+      model.textures.push_back(t);
+      texture = int(model.textures.size()) - 1;
+      if (png_has_alpha(png)) see_through.insert(texture);
+      ++summary.textures;
+    }
+    texture_of_file[file] = texture;
+    return texture;
+  }
+
+  // The one skin over every exported part and joint, made when a mesh first needs it. A
+  // joint's inverse bind matrix undoes its rest frame: turn⁻¹ · T(−centre), in metres.
   int skin() {
     if (!model.skins.empty()) return 0;
     tinygltf::Skin s;
@@ -254,16 +359,25 @@ struct exporter {
     std::vector<float> inverse_bind;
     for (const scene_shape* j : joint_shapes) {
       s.joints.push_back(node_of.at(j));
-      vec3 p = pivot_of(*j);
-      const float m[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -p.x, -p.y, -p.z, 1};
-      inverse_bind.insert(inverse_bind.end(), m, m + 16);
+      const rest_frame& f = frame.at(j);
+      mat4 m = mat4::rotation(conjugate(f.turn)) * mat4::translation(-f.centre * unit);
+      for (double e : m.m) inverse_bind.push_back(float(e));
     }
-    s.inverseBindMatrices =
-        buffers.add_accessor(inverse_bind, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_MAT4, 16, -1);
-    model.bufferViews.back().target = 0;
+    s.inverseBindMatrices = buffers.add_accessor(inverse_bind, TINYGLTF_COMPONENT_TYPE_FLOAT, TINYGLTF_TYPE_MAT4, 0);
     s.skeleton = node_of.at(joint_shapes.front());
     model.skins.push_back(std::move(s));
     return 0;
+  }
+
+  void add_settings(tinygltf::Scene& scene) {
+    if (options.settings_files.empty()) return;
+    tinygltf::Value::Object files;
+    for (const auto& [name, text] : options.settings_files) files[name] = tinygltf::Value(text);
+    tinygltf::Value::Object tavrik;
+    tavrik["files"] = tinygltf::Value(std::move(files));
+    tinygltf::Value::Object extras;
+    extras["tavrik"] = tinygltf::Value(std::move(tavrik));
+    scene.extras = tinygltf::Value(std::move(extras));
   }
 
   void run() {
@@ -274,24 +388,33 @@ struct exporter {
     tinygltf::Scene scene;
     scene.name = root.name();
     scene.nodes = scene_nodes;
+    add_settings(scene);
     model.scenes.push_back(std::move(scene));
     model.defaultScene = 0;
     model.buffers[0].name = "data";
     if (model.buffers[0].data.empty()) model.buffers.clear();
+    summary.joints = model.skins.empty() ? 0 : int(model.skins[0].joints.size());
+    for (const tinygltf::Mesh& m : model.meshes)
+      summary.morph_targets += m.primitives.empty() ? 0 : int(m.primitives[0].targets.size());
   }
 };
 
 }  // namespace
 
-void export_gltf(scene_shape& root, const std::filesystem::path& path) {
-  exporter e(root);
+bool gltf_textures_supported() { return tiff_supported(); }
+
+gltf_summary export_gltf(scene_shape& root, const std::filesystem::path& path, const gltf_options& options) {
+  exporter e(root, options);
   e.run();
   std::ostringstream out;
   tinygltf::TinyGLTF writer;
   if (!writer.WriteGltfSceneToStream(&e.model, out, false, true))
     throw std::runtime_error("glTF export: cannot encode the scene for '" + path.string() + "'");
-  std::string failure = write_file_atomically(path, out.str());
+  const std::string bytes = out.str();
+  std::string failure = write_file_atomically(path, bytes);
   if (!failure.empty()) throw std::runtime_error("glTF export: " + failure);
+  e.summary.bytes = bytes.size();
+  return e.summary;
 }
 
 }  // namespace kvh

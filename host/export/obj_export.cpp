@@ -32,7 +32,7 @@ std::uint64_t uv_key(const vec2& uv) {
 
 }  // namespace
 
-void export_obj(scene_shape& root, const std::filesystem::path& path, bool posed) {
+void export_obj(scene_shape& root, const std::filesystem::path& path, bool posed, float unit) {
   std::vector<scene_shape*> meshes;
   collect_meshes(root, meshes);
   posed_scene pose(root.scene());
@@ -47,8 +47,10 @@ void export_obj(scene_shape& root, const std::filesystem::path& path, bool posed
     } else {
       for (const mesh_vertex& v : mesh->vertices()) positions.push_back(v.position());
     }
-    for (const vec3& p : positions)
+    for (vec3 p : positions) {
+      p *= unit;
       text += "v " + format_float(p.x) + " " + format_float(p.y) + " " + format_float(p.z) + "\n";
+    }
 
     std::map<std::uint64_t, std::size_t> uv_index;
     std::string faces;

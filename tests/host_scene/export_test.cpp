@@ -2,18 +2,21 @@
 // whose nodes and skin must place every vertex where the host's own posing puts it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
 #include <sstream>
 
-#include "host/export/gltf_config.h"
 #include "host/export/scene_export.h"
 #include "host/scene/posing.h"
+#include "host/scene/surface.h"
 #include "scene_fixture.h"
+#include "tests/common/gltf_readback.h"
 
 using namespace kvh;
 using namespace kvh_test;
+using namespace gltf_test;
 
 namespace {
 
@@ -48,57 +51,6 @@ vec3 parse_v(const std::string& line) {
   std::istringstream in(line.substr(2));
   in >> p.x >> p.y >> p.z;
   return p;
-}
-
-// Reads back a .glb with the glTF library: empty on success, else the library's error.
-std::string read_glb(const fs::path& file, tinygltf::Model& m) {
-  tinygltf::TinyGLTF loader;
-  std::string err, warn;
-  return loader.LoadBinaryFromFile(&m, &err, &warn, file.string()) ? "" : "cannot read " + file.string() + ": " + err;
-}
-
-// Reads element i of a float accessor (tightly packed, as the exporter writes them).
-template <class T>
-std::vector<T> read_accessor(const tinygltf::Model& m, int index) {
-  const tinygltf::Accessor& a = m.accessors.at(std::size_t(index));
-  const tinygltf::BufferView& v = m.bufferViews.at(std::size_t(a.bufferView));
-  const std::size_t components = std::size_t(tinygltf::GetNumComponentsInType(std::uint32_t(a.type)));
-  std::vector<T> out(a.count * components);
-  std::memcpy(out.data(), m.buffers[0].data.data() + v.byteOffset + a.byteOffset, out.size() * sizeof(T));
-  return out;
-}
-
-using mat = std::array<double, 16>;  // column-major
-
-mat multiply(const mat& a, const mat& b) {
-  mat r{};
-  for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j)
-      for (int k = 0; k < 4; ++k) r[std::size_t(j * 4 + i)] += a[std::size_t(k * 4 + i)] * b[std::size_t(j * 4 + k)];
-  return r;
-}
-
-mat node_matrix(const tinygltf::Node& n) {
-  mat t{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}, r = t, s = t;
-  if (!n.translation.empty()) t[12] = n.translation[0], t[13] = n.translation[1], t[14] = n.translation[2];
-  if (!n.rotation.empty()) {
-    double x = n.rotation[0], y = n.rotation[1], z = n.rotation[2], w = n.rotation[3];
-    r = {1 - 2 * (y * y + z * z), 2 * (x * y + z * w), 2 * (x * z - y * w), 0,
-         2 * (x * y - z * w), 1 - 2 * (x * x + z * z), 2 * (y * z + x * w), 0,
-         2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y), 0, 0, 0, 0, 1};
-  }
-  if (!n.scale.empty()) s[0] = n.scale[0], s[5] = n.scale[1], s[10] = n.scale[2];
-  return multiply(t, multiply(r, s));
-}
-
-vec3 transform_point(const mat& m, const vec3& p) {
-  return vec3(float(m[0] * p.x + m[4] * p.y + m[8] * p.z + m[12]), float(m[1] * p.x + m[5] * p.y + m[9] * p.z + m[13]),
-              float(m[2] * p.x + m[6] * p.y + m[10] * p.z + m[14]));
-}
-
-void world_matrices(const tinygltf::Model& m, int node, const mat& parent, std::vector<mat>& out) {
-  out[std::size_t(node)] = multiply(parent, node_matrix(m.nodes[std::size_t(node)]));
-  for (int c : m.nodes[std::size_t(node)].children) world_matrices(m, c, out[std::size_t(node)], out);
 }
 
 }  // namespace
@@ -136,13 +88,15 @@ TEST(obj_export, meshes_with_names_uvs_and_the_pose) {
   EXPECT_THROW(export_obj(scene.root(), dir / "no" / "x.obj", false), std::runtime_error);
 }
 
-TEST(gltf_export, a_valid_binary_file_that_poses_like_the_host) {
+TEST(gltf_export, a_posed_export_in_metres_that_poses_like_the_host) {
   temp_folder dir;
   headless_host host;
   host_scene& scene = *host.scene();
   build_posed(scene);
   const fs::path file = dir / "figure.glb";
-  export_gltf(scene.root(), file);
+  gltf_options options;
+  options.posed = true;
+  export_gltf(scene.root(), file, options);
 
   tinygltf::Model m;
   ASSERT_EQ(read_glb(file, m), "");
@@ -192,9 +146,9 @@ TEST(gltf_export, a_valid_binary_file_that_poses_like_the_host) {
   }
 
   // Every vertex, skinned through the file's nodes and inverse bind matrices, lands where
-  // the host's posing puts it.
-  std::vector<mat> world(m.nodes.size());
-  for (int root : m.scenes[0].nodes) world_matrices(m, root, node_matrix(tinygltf::Node()), world);
+  // the host's posing puts it, in metres.
+  const float unit = metres_per_scene_unit;
+  std::vector<mat> world = world_matrices(m);
   posed_scene posed(scene);
   scene_shape* body_shape = scene.find("body");
   std::vector<vec3> expected = posed.vertex_positions(*body_shape);
@@ -203,24 +157,14 @@ TEST(gltf_export, a_valid_binary_file_that_poses_like_the_host) {
   std::vector<float> ibm = read_accessor<float>(m, m.skins[0].inverseBindMatrices);
   for (std::size_t i = 0; i < 6; ++i) {
     vec3 rest(positions[3 * i], positions[3 * i + 1], positions[3 * i + 2]);
-    vec3 p, want;
-    float sum = 0;
-    for (std::size_t k = 0; k < 4; ++k) {
-      float w = weights[4 * i + k];
-      sum += w;
-      if (w == 0) continue;
-      std::size_t j = joints[4 * i + k];
-      mat inverse_bind;
-      for (std::size_t e = 0; e < 16; ++e) inverse_bind[e] = ibm[16 * j + e];
-      p += transform_point(multiply(world[std::size_t(m.skins[0].joints[j])], inverse_bind), rest) * w;
-    }
-    EXPECT_NEAR(sum, 1.0f, 1e-6);
+    vec3 p = skinned(m, world, positions, joints, weights, ibm, i), want;
+    EXPECT_NEAR(weights[4 * i] + weights[4 * i + 1] + weights[4 * i + 2] + weights[4 * i + 3], 1.0f, 1e-6);
     for (std::size_t v = 0; v < body_shape->vertices().size(); ++v) {
-      if (body_shape->vertices()[v].position() == rest) want = expected[v];
+      if (body_shape->vertices()[v].position() * unit == rest) want = expected[v] * unit;
     }
-    EXPECT_NEAR(p.x, want.x, 1e-4) << i;
-    EXPECT_NEAR(p.y, want.y, 1e-4) << i;
-    EXPECT_NEAR(p.z, want.z, 1e-4) << i;
+    EXPECT_NEAR(p.x, want.x, 1e-6) << i;
+    EXPECT_NEAR(p.y, want.y, 1e-6) << i;
+    EXPECT_NEAR(p.z, want.z, 1e-6) << i;
   }
 
   // The rigid teeth follow the head through their node.
@@ -231,10 +175,10 @@ TEST(gltf_export, a_valid_binary_file_that_poses_like_the_host) {
   ASSERT_GE(teeth_node, 0);
   std::vector<float> teeth = read_accessor<float>(m, m.meshes[std::size_t(teeth_mesh)].primitives[0].attributes.at("POSITION"));
   vec3 moved = transform_point(world[std::size_t(teeth_node)], vec3(teeth[0], teeth[1], teeth[2]));
-  vec3 want = posed.motion(*scene.find("teeth")).apply(vec3(teeth[0], teeth[1], teeth[2]));
-  EXPECT_NEAR(moved.x, want.x, 1e-4);
-  EXPECT_NEAR(moved.y, want.y, 1e-4);
-  EXPECT_NEAR(moved.z, want.z, 1e-4);
+  vec3 want = posed.motion(*scene.find("teeth")).apply(vec3(teeth[0], teeth[1], teeth[2]) / unit) * unit;
+  EXPECT_NEAR(moved.x, want.x, 1e-6);
+  EXPECT_NEAR(moved.y, want.y, 1e-6);
+  EXPECT_NEAR(moved.z, want.z, 1e-6);
 
   EXPECT_THROW(export_gltf(scene.root(), dir / "missing" / "x.glb"), std::runtime_error);
 }
@@ -260,4 +204,164 @@ TEST(gltf_export, each_surface_becomes_one_material_that_meshes_without_their_ow
   }
   EXPECT_EQ(material_of_mesh["body"], "figure");
   EXPECT_EQ(material_of_mesh["teeth"], "enamel");
+}
+
+TEST(gltf_export, the_rest_pose_puts_every_joint_node_at_its_centre_and_every_vertex_at_rest) {
+  temp_folder dir;
+  headless_host host;
+  host_scene& scene = *host.scene();
+  build_posed(scene);
+  // A hinge that is not along an axis: its node's x axis must follow it.
+  scene_shape* knee = scene.find("knee");
+  knee->set_centre(vec3(0, 0.5f, 0), vec3(0.6f, 0.5f, 0.8f));
+  const fs::path file = dir / "rest.glb";
+  export_gltf(scene.root(), file);  // not posed
+
+  tinygltf::Model m;
+  ASSERT_EQ(read_glb(file, m), "");
+  const std::vector<mat> world = world_matrices(m);
+  const float unit = metres_per_scene_unit;
+  std::map<std::string, vec3> centre{{"hip", vec3(0, 1, 0)}, {"head", vec3(0, 2, 0)}, {"knee", vec3(0.3f, 0.5f, 0.4f)}};
+  for (std::size_t n = 0; n < m.nodes.size(); ++n) {
+    auto it = centre.find(m.nodes[n].name);
+    if (it == centre.end()) continue;
+    EXPECT_NEAR(world[n][12], it->second.x * unit, 1e-7) << it->first;
+    EXPECT_NEAR(world[n][13], it->second.y * unit, 1e-7) << it->first;
+    EXPECT_NEAR(world[n][14], it->second.z * unit, 1e-7) << it->first;
+    if (it->first == "knee") {  // the node's x axis is the hinge
+      EXPECT_NEAR(world[n][0], 0.6, 1e-6);
+      EXPECT_NEAR(world[n][1], 0.0, 1e-6);
+      EXPECT_NEAR(world[n][2], 0.8, 1e-6);
+    }
+    centre.erase(it);
+  }
+  EXPECT_TRUE(centre.empty()) << "joints without a node";
+
+  // Skinned through the rest pose, every vertex stays where the mesh holds it.
+  const tinygltf::Mesh& body = m.meshes[0].name == "body" ? m.meshes[0] : m.meshes[1];
+  const tinygltf::Primitive& p = body.primitives.at(0);
+  std::vector<float> positions = read_accessor<float>(m, p.attributes.at("POSITION"));
+  std::vector<std::uint16_t> joints = read_accessor<std::uint16_t>(m, p.attributes.at("JOINTS_0"));
+  std::vector<float> weights = read_accessor<float>(m, p.attributes.at("WEIGHTS_0"));
+  std::vector<float> ibm = read_accessor<float>(m, m.skins[0].inverseBindMatrices);
+  for (std::size_t i = 0; i < positions.size() / 3; ++i) {
+    vec3 q = skinned(m, world, positions, joints, weights, ibm, i);
+    EXPECT_NEAR(q.x, positions[3 * i], 1e-7);
+    EXPECT_NEAR(q.y, positions[3 * i + 1], 1e-7);
+    EXPECT_NEAR(q.z, positions[3 * i + 2], 1e-7);
+  }
+}
+
+TEST(gltf_export, morph_targets_are_sparse_named_and_in_metres) {
+  temp_folder dir;
+  headless_host host;
+  host_scene& scene = *host.scene();
+  build_posed(scene);
+  scene_shape* body = scene.find("body");
+  std::vector<vec3> current, moved;
+  for (const mesh_vertex& v : body->vertices()) current.push_back(v.position());
+  moved = current;
+  moved[3] += vec3(0, 0, 2);  // one corner lifted out of the plane: the normals change too
+  gltf_options options;
+  options.morphs.push_back({"lift:max", {{body, mesh_difference(*body, current, moved)}}});
+  options.morphs.push_back({"nothing", {}});  // moves no mesh: listed nowhere
+  const gltf_summary s = export_gltf(scene.root(), dir / "morphs.glb", options);
+  EXPECT_EQ(s.morph_targets, 1);
+
+  tinygltf::Model m;
+  ASSERT_EQ(read_glb(dir / "morphs.glb", m), "");
+  const tinygltf::Mesh& mesh = m.meshes[0].name == "body" ? m.meshes[0] : m.meshes[1];
+  const tinygltf::Mesh& teeth = m.meshes[0].name == "body" ? m.meshes[1] : m.meshes[0];
+  EXPECT_TRUE(teeth.primitives[0].targets.empty());
+  ASSERT_EQ(mesh.primitives[0].targets.size(), 1u);
+  ASSERT_EQ(mesh.weights, std::vector<double>{0.0});
+  ASSERT_TRUE(mesh.extras.Get("targetNames").IsArray());
+  EXPECT_EQ(mesh.extras.Get("targetNames").Get(0).Get<std::string>(), "lift:max");
+  const auto& target = mesh.primitives[0].targets[0];
+  const tinygltf::Accessor& a = m.accessors[std::size_t(target.at("POSITION"))];
+  EXPECT_TRUE(a.sparse.isSparse);
+  EXPECT_EQ(a.bufferView, -1);
+  // Vertex 3 appears twice among the glTF vertices (with and without UVs): both move.
+  EXPECT_EQ(a.sparse.count, 2);
+  std::vector<float> rest = read_accessor<float>(m, mesh.primitives[0].attributes.at("POSITION"));
+  std::vector<float> delta = read_accessor<float>(m, target.at("POSITION"));
+  for (std::size_t i = 0; i < rest.size() / 3; ++i) {
+    const bool corner = std::fabs(rest[3 * i] - 0.01f) < 1e-7 && std::fabs(rest[3 * i + 1]) < 1e-7;
+    EXPECT_FLOAT_EQ(delta[3 * i + 2], corner ? 0.02f : 0.0f) << i;
+  }
+  EXPECT_EQ(a.maxValues.at(2), 0.02f);
+  EXPECT_EQ(a.minValues.at(2), 0.0);
+  ASSERT_TRUE(target.count("NORMAL"));
+  std::vector<float> normals = read_accessor<float>(m, target.at("NORMAL"));
+  EXPECT_GT(*std::max_element(normals.begin(), normals.end()) - *std::min_element(normals.begin(), normals.end()), 0.1f);
+}
+
+TEST(gltf_export, base_colour_pictures_are_embedded_as_png_and_settings_travel_in_the_extras) {
+  if (!gltf_textures_supported()) GTEST_SKIP() << "this build reads no TIFF images";
+  temp_folder dir;
+  headless_host host;
+  host_scene& scene = *host.scene();
+  figure f = build_posed(scene);
+  const fs::path textures = fs::path(TAVRIK_SAMPLE_DIR) / "data" / "textures";
+  f.root->create_own_surface()->Release();
+  auto* skin = static_cast<surface_object*>(scene.find("figure")->own_surface());
+  ASSERT_TRUE(skin->layer(0)->load_image((textures / "texture.tif").string().c_str()));
+  auto* clear = static_cast<surface_object*>(scene.create_master_surface("clear"));
+  ASSERT_TRUE(clear->layer(0)->load_image((textures / "cornea.tif").string().c_str()));
+  scene.find("teeth")->set_master_surface(clear);
+  gltf_options options;
+  options.settings_files = {{"figure.tvk", "gender 0.800000\n"}, {"figure.klvmtn", "pose\n"}};
+  const gltf_summary s = export_gltf(scene.root(), dir / "textured.glb", options);
+  EXPECT_EQ(s.textures, 2);
+  EXPECT_TRUE(s.notes.empty());
+
+  tinygltf::Model m;
+  ASSERT_EQ(read_glb(dir / "textured.glb", m), "");
+  ASSERT_EQ(m.images.size(), 2u);
+  for (const tinygltf::Image& image : m.images) {
+    EXPECT_EQ(image.mimeType, "image/png");
+    const tinygltf::BufferView& v = m.bufferViews.at(std::size_t(image.bufferView));
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m.buffers[0].data.data() + v.byteOffset) + 1, 3), "PNG");
+  }
+  std::map<std::string, const tinygltf::Material*> by_name;
+  for (const tinygltf::Material& material : m.materials) by_name[material.name] = &material;
+  ASSERT_TRUE(by_name.count("figure") && by_name.count("clear"));
+  EXPECT_GE(by_name["figure"]->pbrMetallicRoughness.baseColorTexture.index, 0);
+  EXPECT_EQ(by_name["figure"]->alphaMode, "OPAQUE");
+  EXPECT_EQ(by_name["clear"]->alphaMode, "BLEND");  // the cornea's picture is see-through
+
+  std::vector<std::pair<std::string, std::string>> files;
+  EXPECT_EQ(read_gltf_settings(dir / "textured.glb", files), "");
+  std::sort(files.begin(), files.end());
+  EXPECT_EQ(files, (std::vector<std::pair<std::string, std::string>>{{"figure.klvmtn", "pose\n"},
+                                                                     {"figure.tvk", "gender 0.800000\n"}}));
+
+  // Without textures the materials keep their names only; a file without settings says so.
+  options.textures = false;
+  options.settings_files.clear();
+  EXPECT_EQ(export_gltf(scene.root(), dir / "bare.glb", options).textures, 0);
+  EXPECT_NE(read_gltf_settings(dir / "bare.glb", files), "");
+  EXPECT_NE(read_gltf_settings(dir / "missing.glb", files), "");
+  write_all(dir / "text.glb", "not a glTF file");
+  EXPECT_NE(read_gltf_settings(dir / "text.glb", files), "");
+}
+
+TEST(gltf_export, a_picture_that_cannot_be_read_leaves_a_note_and_a_named_material) {
+  temp_folder dir;
+  headless_host host;
+  host_scene& scene = *host.scene();
+  figure f = build_posed(scene);
+  write_all(dir / "broken.tif", std::string("II*\0\x08\0\0\0", 8));
+  f.root->create_own_surface()->Release();
+  auto* skin = static_cast<surface_object*>(scene.find("figure")->own_surface());
+  ASSERT_TRUE(skin->layer(0)->load_image((dir / "broken.tif").string().c_str()));
+  const gltf_summary s = export_gltf(scene.root(), dir / "figure.glb");
+  EXPECT_EQ(s.textures, 0);
+  ASSERT_EQ(s.notes.size(), 1u);
+  EXPECT_NE(s.notes[0].find("broken.tif"), std::string::npos) << s.notes[0];
+  tinygltf::Model m;
+  ASSERT_EQ(read_glb(dir / "figure.glb", m), "");
+  ASSERT_EQ(m.materials.size(), 1u);
+  EXPECT_EQ(m.materials[0].name, "figure");
+  EXPECT_LT(m.materials[0].pbrMetallicRoughness.baseColorTexture.index, 0);
 }

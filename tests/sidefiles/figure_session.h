@@ -91,6 +91,15 @@ class figure_session {
     return nullptr;
   }
 
+  // Every vertex of every mesh of the scene, in scene order.
+  std::vector<vec3> mesh_positions() {
+    std::vector<vec3> out;
+    for (kvh::scene_shape* s : scene().shapes())
+      if (s->kind() == kvh::shape_kind::polygon_mesh)
+        for (const kvh::mesh_vertex& v : s->vertices()) out.push_back(v.position());
+    return out;
+  }
+
   kvh::headless_host& host() { return session->host(); }
   kvh::host_scene& scene() { return *session->host().scene(); }
   std::vector<std::string> messages() const { return session->host().messages(); }

@@ -1,5 +1,6 @@
 // Validates a binary glTF file with the Khronos validator; prints every issue and exits
-// with 1 when the report holds errors (warnings and hints are printed, not fatal).
+// with 1 when the report holds errors, or with --strict errors or warnings (hints and
+// infos are printed, not fatal).
 'use strict';
 const fs = require('fs');
 const path = require('path');
@@ -7,8 +8,9 @@ const validator = require('gltf-validator');
 
 async function main() {
   const file = process.argv[2];
+  const strict = process.argv[3] === '--strict';
   if (!file) {
-    console.error('usage: node validate.js FILE.glb');
+    console.error('usage: node validate.js FILE.glb [--strict]');
     return 2;
   }
   const bytes = new Uint8Array(fs.readFileSync(file));
@@ -27,7 +29,7 @@ async function main() {
   console.log(`${path.basename(file)}: ${issues.numErrors} errors, ${issues.numWarnings} warnings, ` +
               `${info.drawCallCount ?? '?'} draw calls, ${info.totalVertexCount ?? '?'} vertices, ` +
               `${info.animationCount ?? 0} animations`);
-  return issues.numErrors === 0 ? 0 : 1;
+  return issues.numErrors === 0 && (!strict || issues.numWarnings === 0) ? 0 : 1;
 }
 
 main().then((code) => process.exit(code), (e) => {

@@ -1015,6 +1015,8 @@ void build_markers(builder& b, figure& f, const arm_geometry& a) {
 
 }  // namespace
 
+int eye_ball_rings(bool small) { return (small ? small_res : full_res).eye_rings; }
+
 figure build_figure(bool small) {
   figure f;
   f.small = small;

@@ -67,6 +67,9 @@ struct figure {
 
 figure build_figure(bool small);
 
+// How many rings of vertices an eye ball has, front pole to back (its texture is painted by ring).
+int eye_ball_rings(bool small);
+
 // The joint table: names, dads, and whether the joint has a marker octahedron in the base mesh.
 const std::array<std::string, joint_count>& joint_names();
 int joint_dad(int j);

@@ -19,6 +19,7 @@
 #include "readme.h"
 #include "sidefiles.h"
 #include "targets.h"
+#include "textures.h"
 
 using namespace sample;
 
@@ -78,11 +79,12 @@ int main(int argc, char** argv) {
       out.text("upper-teeth.klvsfc", surface_text("upper-teeth", 0.30, 0.60, {}));
       out.text("lower-teeth.klvsfc", surface_text("lower-teeth", 0.30, 0.60, {}));
       out.text("tongue.klvsfc", surface_text("tongue", 0.20, 0.80, {{0, "textures/texture_mix.tif"}}));
-      out.text("l-eye-cornea.klvsfc", surface_text("l-eye-cornea", 0.90, 0.10, {}));
-      out.text("r-eye-cornea.klvsfc", surface_text("r-eye-cornea", 0.90, 0.10, {}));
-      out.binary("textures/texture.tif", tiff_bytes(128, 128, 3, skin_texture(128)));
-      out.binary("textures/texture_ref.tif", tiff_bytes(64, 64, 1, grey_texture(64, 0)));
-      out.binary("textures/texture_mix.tif", tiff_bytes(64, 64, 1, grey_texture(64, 1)));
+      out.text("l-eye-cornea.klvsfc", surface_text("l-eye-cornea", 0.90, 0.10, {{0, "textures/cornea.tif"}}));
+      out.text("r-eye-cornea.klvsfc", surface_text("r-eye-cornea", 0.90, 0.10, {{0, "textures/cornea.tif"}}));
+      out.binary("textures/texture.tif", tiff_bytes(512, 512, 3, body_texture(512)));
+      out.binary("textures/texture_ref.tif", tiff_bytes(256, 256, 3, eye_texture(256, eye_ball_rings(small))));
+      out.binary("textures/texture_mix.tif", tiff_bytes(64, 64, 3, tongue_texture(64)));
+      out.binary("textures/cornea.tif", tiff_bytes(16, 16, 4, cornea_texture(16)));
       for (const std::string& m : markers) out.text(m, "");
       if (!controls.empty()) {
         std::string cnt;

@@ -25,7 +25,8 @@ std::string readme_text(const readme_input& in) {
       s += e.first + "  " + std::to_string(e.second.first) + " files, " + std::to_string(e.second.second) + " bytes\n";
   s += "tavrik.ssk  skin: every vertex of the ten meshes bound to one to four joints, weights summing to 1.\n";
   s += "edges.data  body-mesh edges around the waist (edges numbered in order of first appearance in the body's faces).\n";
-  s += "textures/texture.tif, texture_ref.tif, texture_mix.tif  uncompressed baseline TIFF images.\n";
+  s += "textures/texture.tif, texture_ref.tif, texture_mix.tif, cornea.tif  uncompressed baseline TIFF images: the "
+       "body's skin with hair, lips and brows; the eye with iris and pupil; the tongue; the clear cornea (with alpha).\n";
   s += "eye_ball.klvsfc and upper-teeth, lower-teeth, tongue, l-eye-cornea, r-eye-cornea .klvsfc  surfaces "
        "(the body has none, so the root part gets the default surface with the textures).\n";
   s += "tongue.suv, upper-teeth.suv, lower-teeth.suv, eyelash.suv  UV files.\n";

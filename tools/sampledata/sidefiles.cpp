@@ -302,17 +302,13 @@ void put32(std::string& s, size_t at, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) s[at + i] = static_cast<char>((v >> (8 * i)) & 0xff);
 }
 
-std::uint32_t next_random(std::uint32_t& state) {
-  state = state * 1664525u + 1013904223u;
-  return state >> 8;
-}
 
 }  // namespace
 
 std::string tiff_bytes(int width, int height, int samples, const std::vector<unsigned char>& pixels) {
-  const int entries = 12;
+  const int entries = samples == 4 ? 13 : 12;
   const size_t ifd = 8, extra = ifd + 2 + entries * 12 + 4;
-  const size_t bps = extra, xres = extra + 6, yres = xres + 8, data = yres + 8;
+  const size_t bps = extra, xres = extra + 8, yres = xres + 8, data = yres + 8;
   const std::uint32_t bytes = static_cast<std::uint32_t>(width) * height * samples;
   std::string s(data + bytes, '\0');
   s[0] = 'I';
@@ -331,10 +327,10 @@ std::string tiff_bytes(int width, int height, int samples, const std::vector<uns
   };
   entry(256, 4, 1, static_cast<std::uint32_t>(width));
   entry(257, 4, 1, static_cast<std::uint32_t>(height));
-  if (samples == 3) entry(258, 3, 3, static_cast<std::uint32_t>(bps));
+  if (samples >= 3) entry(258, 3, static_cast<std::uint32_t>(samples), static_cast<std::uint32_t>(bps));
   else entry(258, 3, 1, 8);
   entry(259, 3, 1, 1);
-  entry(262, 3, 1, samples == 3 ? 2 : 1);
+  entry(262, 3, 1, samples >= 3 ? 2 : 1);
   entry(273, 4, 1, static_cast<std::uint32_t>(data));
   entry(277, 3, 1, static_cast<std::uint32_t>(samples));
   entry(278, 4, 1, static_cast<std::uint32_t>(height));
@@ -342,29 +338,15 @@ std::string tiff_bytes(int width, int height, int samples, const std::vector<uns
   entry(282, 5, 1, static_cast<std::uint32_t>(xres));
   entry(283, 5, 1, static_cast<std::uint32_t>(yres));
   entry(296, 3, 1, 2);
+  if (samples == 4) entry(338, 3, 1, 2);  // the fourth sample is unassociated alpha
   put32(s, at, 0);  // no further image
-  for (int i = 0; i < 3; ++i) put16(s, bps + 2 * i, 8);
+  for (int i = 0; i < 4; ++i) put16(s, bps + 2 * i, 8);
   put32(s, xres, 72);
   put32(s, xres + 4, 1);
   put32(s, yres, 72);
   put32(s, yres + 4, 1);
   std::copy(pixels.begin(), pixels.end(), s.begin() + static_cast<long>(data));
   return s;
-}
-
-std::vector<unsigned char> skin_texture(int size) {
-  std::vector<unsigned char> px(static_cast<size_t>(size) * size * 3);
-  std::uint32_t state = 20260611u;  // fixed seed: the same picture on every run
-  for (int y = 0; y < size; ++y)
-    for (int x = 0; x < size; ++x) {
-      int noise = static_cast<int>(next_random(state) % 13) - 6;
-      double shade = 0.92 + 0.08 * std::sin(x * 0.21) * std::sin(y * 0.17);
-      unsigned char* p = &px[(static_cast<size_t>(y) * size + x) * 3];
-      p[0] = static_cast<unsigned char>(std::clamp(static_cast<int>(222 * shade) + noise, 0, 255));
-      p[1] = static_cast<unsigned char>(std::clamp(static_cast<int>(182 * shade) + noise, 0, 255));
-      p[2] = static_cast<unsigned char>(std::clamp(static_cast<int>(160 * shade) + noise, 0, 255));
-    }
-  return px;
 }
 
 std::vector<unsigned char> grey_texture(int size, int pattern) {

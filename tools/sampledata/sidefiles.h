@@ -33,9 +33,8 @@ std::string uv_text(const figure& f, const numbering& n, int group);
 std::string surface_text(const std::string& name, double a, double b,
                          const std::vector<std::pair<int, std::string>>& layers);  // (layer type, image)
 
-// An uncompressed baseline TIFF: 3 samples (RGB) or 1 (grey) of 8 bits.
+// An uncompressed baseline TIFF: 4 samples (RGB and alpha), 3 (RGB) or 1 (grey) of 8 bits.
 std::string tiff_bytes(int width, int height, int samples, const std::vector<unsigned char>& pixels);
-std::vector<unsigned char> skin_texture(int size);
 std::vector<unsigned char> grey_texture(int size, int pattern);
 
 }  // namespace sample

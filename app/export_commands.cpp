@@ -1,0 +1,161 @@
+// The runner's export command (OBJ and glTF for engines: metres, morph targets of chosen
+// sliders, textures, the settings that reopen the figure) and the reopening of a figure from
+// its glTF file through the window's own "load".
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <random>
+
+#include "app/panel_rows.h"
+#include "app/session_runner.h"
+#include "app/slider_targets.h"
+#include "host/export/scene_export.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using args_t = std::vector<std::string>;
+
+const char* const export_usage =
+    "export obj <file> [posed] [--metres] | export glb <file> [posed] [morphs [all|<names>]] [no-textures]";
+
+// A fresh folder under the system's temporary folder, removed with its files at the end.
+class scratch_folder {
+ public:
+  scratch_folder() {
+    std::random_device random;
+    for (int attempt = 0; attempt < 16 && path_.empty(); ++attempt) {
+      fs::path p = fs::temp_directory_path() / ("kelvo-host-" + std::to_string(random()));
+      std::error_code ec;
+      if (fs::create_directory(p, ec)) path_ = p;
+    }
+    if (path_.empty()) throw std::runtime_error("cannot make a temporary folder");
+  }
+  ~scratch_folder() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  scratch_folder(const scratch_folder&) = delete;
+  scratch_folder& operator=(const scratch_folder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+std::string read_text(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// The figure's settings as the plug-in saves them ("Save" answered with a file in a scratch
+// folder): the settings file and its pose file, to travel inside the export.
+std::string capture_settings(session_runner& r, std::vector<std::pair<std::string, std::string>>& files) {
+  scratch_folder scratch;
+  const fs::path tvk = scratch.path() / "figure.tvk";
+  std::string problem = click_with_file(r, "save", tvk.string(), tvk.string(), "ok");
+  if (!problem.empty()) return "cannot keep the settings in the export: " + problem;
+  if (!fs::is_regular_file(tvk)) return "cannot keep the settings in the export: the plug-in wrote no settings file";
+  for (const char* name : {"figure.tvk", "figure.klvmtn", "figure.xmlklvmtn"}) {
+    const fs::path p = scratch.path() / name;
+    if (fs::is_regular_file(p)) files.emplace_back(name, read_text(p));
+  }
+  return "";
+}
+
+struct export_words {
+  bool posed = false, metres = false, morphs = false, textures = true;
+  std::string selection;
+};
+
+std::string parse_words(const std::string& kind, const args_t& a, export_words& w) {
+  for (size_t i = 2; i < a.size(); ++i) {
+    const std::string& word = a[i];
+    if (word == "posed") {
+      w.posed = true;
+    } else if (word == "--metres" && kind == "obj") {
+      w.metres = true;
+    } else if (word == "no-textures" && kind == "glb") {
+      w.textures = false;
+    } else if (word == "morphs" && kind == "glb") {
+      w.morphs = true;
+      if (i + 1 < a.size() && a[i + 1] != "posed" && a[i + 1] != "no-textures" && a[i + 1] != "morphs")
+        w.selection = a[++i];
+    } else {
+      return "expected: " + std::string(export_usage) + " (not '" + word + "')";
+    }
+  }
+  return slider_choice{w.selection}.check();
+}
+
+std::string cmd_export(session_runner& r, const args_t& a) {
+  const std::string kind = a[0];
+  if (kind != "obj" && kind != "glb") return std::string("expected: ") + export_usage;
+  export_words words;
+  if (std::string problem = parse_words(kind, a, words); !problem.empty()) return problem;
+  kvh::host_scene* scene = r.session.host().scene();
+  if (scene == nullptr) return "there is no scene to export";
+  const std::string path = r.resolve(a[1]);
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    if (kind == "obj") {
+      kvh::export_obj(scene->root(), path, words.posed, words.metres ? kvh::metres_per_scene_unit : 1.0f);
+      r.out << "  wrote " << path << " (" << fs::file_size(path) << " bytes, "
+            << (words.metres ? "metres" : "scene units") << ")\n";
+      return "";
+    }
+    kvh::gltf_options options;
+    options.posed = words.posed;
+    options.textures = words.textures;
+    if (words.morphs) {
+      const std::string problem = take_slider_targets(r.session, slider_choice{words.selection}, options.morphs,
+                                                      [&](const std::string& line) { r.out << "  " << line << "\n" << std::flush; });
+      r.print_new_messages();
+      if (!problem.empty()) return problem;
+    }
+    // A figure that the plug-in still drives (its macro rows are active) travels with its
+    // settings; a finished figure is plain scene objects.
+    const std::vector<row_parts> rows = all_rows(r.session);
+    if (!rows.empty() && r.session.driver().state(rows[0].slider).active) {
+      if (std::string problem = capture_settings(r, options.settings_files); !problem.empty()) return problem;
+    }
+    const kvh::gltf_summary s = kvh::export_gltf(scene->root(), path, options);
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    r.out << "  wrote " << path << ": " << s.meshes << " meshes, " << s.joints << " joints, " << s.morph_targets
+          << " morph targets (" << options.morphs.size() << " slider ends), " << s.textures << " textures, "
+          << s.bytes << " bytes, " << ms.count() << " ms\n";
+    for (const std::string& note : s.notes) r.out << "  note: " << note << "\n";
+    if (words.textures && !kvh::gltf_textures_supported())
+      r.out << "  note: this build reads no TIFF images; materials keep their names only\n";
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
+
+}  // namespace
+
+std::string load_exported_figure(session_runner& r, const std::string& glb) {
+  std::vector<std::pair<std::string, std::string>> files;
+  if (std::string problem = kvh::read_gltf_settings(glb, files); !problem.empty()) return problem;
+  std::string tvk;
+  try {
+    scratch_folder scratch;
+    for (const auto& [name, text] : files) {
+      std::ofstream out(scratch.path() / name, std::ios::binary);
+      out << text;
+      if (!out) return "cannot write the settings of " + glb + " into a temporary folder";
+      if (fs::path(name).extension() == ".tvk") tvk = (scratch.path() / name).string();
+    }
+    if (tvk.empty()) return glb + " keeps no settings file (.tvk)";
+    return click_with_file(r, "load", tvk, "", "ok");
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+}
+
+void add_export_commands(command_table& t) { t["export"] = {export_usage, 2, 8, cmd_export}; }
