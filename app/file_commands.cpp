@@ -102,7 +102,7 @@ std::string cmd_select_vertices(session_runner& r, const args_t& a) {
   if (mesh == nullptr) return "no mesh called \"" + a[0] + "\"";
   float first = 0, last = 0;
   if (!to_float(a[1], first) || !to_float(a[2], last) || first < 0 || last < first || first != std::floor(first) ||
-      last != std::floor(last))
+      last != std::floor(last) || last >= 2147483520.0f)  // the largest float below INT_MAX
     return "expected: select-vertices <mesh> <first> <last>";
   for (int i = static_cast<int>(first); i <= static_cast<int>(last); ++i) {
     mesh_vertex_interface* v = mesh->vertex(i);

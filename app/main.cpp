@@ -9,10 +9,19 @@
 #include "app/serve/serve_command.h"
 #endif
 #include "app/session_runner.h"
+#ifdef KELVO_BATCH_MODES
+#include "app/batch/batch_commands.h"
+#endif
 
 namespace fs = std::filesystem;
 
 int main(int argc, char** argv) {
+#ifdef KELVO_BATCH_MODES
+  // "kelvo-host generate ..." and "kelvo-host fit ...": the batch modes, with options of their own.
+  const batch::runner_defaults defaults{KELVO_DEFAULT_BUNDLE, KELVO_DEFAULT_DATA};
+  if (argc > 1 && std::string(argv[1]) == "generate") return batch::generate_main(argc - 1, argv + 1, defaults);
+  if (argc > 1 && std::string(argv[1]) == "fit") return batch::fit_main(argc - 1, argv + 1, defaults);
+#endif
   CLI::App app{"Runs the figure plug-in in the headless host, driven by a session script."};
   std::string bundle = KELVO_DEFAULT_BUNDLE;
   std::string data = KELVO_DEFAULT_DATA;

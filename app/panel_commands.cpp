@@ -24,9 +24,8 @@ std::string cmd_tab(session_runner& r, const args_t& a) {
   window_driver& d = r.session.driver();
   const auto tabs = created(d, *r.session.window(), control_kind::tab);
   if (tabs.empty()) return "the window has no tab control";
-  double index = 0;
-  const action_result res = parse_number(a[0], index) ? d.choose_tab(tabs[0], static_cast<int>(index))
-                                                       : d.choose_tab(tabs[0], a[0]);
+  int index = 0;
+  const action_result res = parse_int(a[0], index) ? d.choose_tab(tabs[0], index) : d.choose_tab(tabs[0], a[0]);
   return res.ok() ? "" : res.error;
 }
 
@@ -34,9 +33,9 @@ std::string cmd_popup(session_runner& r, const args_t& a) {
   window_driver& d = r.session.driver();
   const action_result res = d.choose_popup("pop", a[0]);
   if (!res.ok()) {
-    double index = 0;
-    if (parse_number(a[0], index)) {
-      const action_result by_index = d.choose_popup("pop", static_cast<int>(index));
+    int index = 0;
+    if (parse_int(a[0], index)) {
+      const action_result by_index = d.choose_popup("pop", index);
       return by_index.ok() ? "" : by_index.error;
     }
     return res.error;
@@ -104,9 +103,9 @@ std::string cmd_edit_mode(session_runner& r, const args_t& a) {
   if (a[0] != "on" && a[0] != "off") return "expected: edit-mode on|off [kind]";
   scene->set_edit_mode(a[0] == "on");
   if (a.size() > 1) {
-    double kind = 0;
-    if (!parse_number(a[1], kind)) return "expected an edit kind number";
-    scene->set_edit_kind(static_cast<int>(kind));
+    int kind = 0;
+    if (!parse_int(a[1], kind)) return "expected an edit kind number";
+    scene->set_edit_kind(kind);
   }
   return "";
 }

@@ -1,4 +1,5 @@
 // The session language: what each command does through the host, as a user would do it.
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -19,9 +20,9 @@ std::string cmd_show(session_runner& r, const args_t&) {
 }
 
 std::string cmd_idle(session_runner& r, const args_t& a) {
-  double n = 1;
-  if (!a.empty() && (!parse_number(a[0], n) || n < 0)) return "expected a count of idle rounds";
-  for (int i = 0; i < static_cast<int>(n); ++i) r.session.driver().run_idle();
+  int n = 1;
+  if (!a.empty() && (!parse_int(a[0], n) || n < 0)) return "expected a count of idle rounds";
+  for (int i = 0; i < n; ++i) r.session.driver().run_idle();
   return "";
 }
 
@@ -53,10 +54,20 @@ std::string cmd_dialog(session_runner& r, const args_t& a) {
 }
 
 std::string cmd_key(session_runner& r, const args_t& a) {
-  double code = 0;
-  if (!parse_number(a[0], code) && !(a[0].size() > 2 && a[0].compare(0, 2, "0x") == 0))
+  int key = 0;
+  if (a[0].size() > 2 && a[0].compare(0, 2, "0x") == 0) {
+    // Hexadecimal: the whole word must convert, and to an int.
+    try {
+      size_t used = 0;
+      const long v = std::stol(a[0], &used, 16);
+      if (used != a[0].size() || v < INT_MIN || v > INT_MAX) return "expected a key code (decimal or 0x hexadecimal)";
+      key = static_cast<int>(v);
+    } catch (const std::exception&) {
+      return "expected a key code (decimal or 0x hexadecimal)";
+    }
+  } else if (!parse_int(a[0], key)) {
     return "expected a key code (decimal or 0x hexadecimal)";
-  const int key = a[0].compare(0, 2, "0x") == 0 ? static_cast<int>(std::stol(a[0], nullptr, 16)) : static_cast<int>(code);
+  }
   if (a[1] != "down" && a[1] != "up") return "expected: key <code> down|up";
   r.session.driver().set_key_down(key, a[1] == "down");
   return "";

@@ -1,5 +1,6 @@
 #include "app/session_runner.h"
 
+#include <climits>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
@@ -15,6 +16,13 @@ bool parse_number(const std::string& text, double& value) {
   } catch (...) {
     return false;
   }
+}
+
+bool parse_int(const std::string& text, int& value) {
+  double v = 0;
+  if (!parse_number(text, v) || v <= INT_MIN - 1.0 || v >= INT_MAX + 1.0) return false;
+  value = static_cast<int>(v);
+  return true;
 }
 
 std::vector<std::string> split_words(const std::string& line, std::string& error) {

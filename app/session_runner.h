@@ -63,3 +63,5 @@ std::string load_exported_figure(session_runner& r, const std::string& glb);
 std::vector<std::string> split_words(const std::string& line, std::string& error);
 // A finite decimal number making up the whole word.
 bool parse_number(const std::string& text, double& value);
+// A number making up the whole word that fits an int; its fraction is dropped.
+bool parse_int(const std::string& text, int& value);

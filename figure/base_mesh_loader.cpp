@@ -1,5 +1,7 @@
 // Reading the base mesh: vertices, texture coordinates, groups and faces, distributed over
 // the ten mesh groups and the joints whose marker groups begin with "joint".
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,9 +70,12 @@ void polygon_class::adjust(vertices_relation& relation, const std::vector<vec3>&
     if (!relation[v].has_index()) relation[v].set_index(k);
     ++k;
   }
+  // Corners are numbered within the group. A vertex that another group (or a joint marker)
+  // numbered first has that number in its relation word, which need not be its place here.
+  const std::vector<int> order(vertices.begin(), vertices.end());
   for (face_& f : faces)
     for (int& c : f.index)
-      if (c >= 0) c = relation[c].index();
+      if (c >= 0) c = static_cast<int>(std::lower_bound(order.begin(), order.end(), c) - order.begin());
 }
 
 void joint_class::adjust(vertices_relation& relation, const std::vector<vec3>& all) {
@@ -113,7 +118,15 @@ void shapes_class::load(scene_interface* scene, text_stream_interface* stream) {
       if (fields.size() > 0) p.x = to_float(fields[0]);
       if (fields.size() > 1) p.y = to_float(fields[1]);
       if (fields.size() > 2) p.z = to_float(fields[2]);
-      positions.push_back(p * scale);
+      p = p * scale;
+      // A coordinate that overflows once scaled is reported and read as 0, like a field that
+      // is not a number: an infinite vertex would ruin every face and measurement around it.
+      if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) {
+        report(scene, "Vertex out of range[%s]", std::string(line).c_str());
+        for (float* c : {&p.x, &p.y, &p.z})
+          if (!std::isfinite(*c)) *c = 0.0f;
+      }
+      positions.push_back(p);
       relation.push_back(vertex_relation());
     } else if (line[0] == 'v') {
       split(after(line, 3), " \t\n\r", fields);
@@ -200,6 +213,15 @@ void shapes_class::load(scene_interface* scene, text_stream_interface* stream) {
   if (!stopped) {
     for (joint_class& j : joints) j.adjust(relation, positions);
     for (polygon_class& g : polygons) g.adjust(relation, positions);
+    // A vertex several groups use belongs to the last one that took it (the user was told):
+    // its number must be its place in that group, where the morphs move it.
+    for (int g = 0; g < GROUP_COUNT; ++g) {
+      int k = 0;
+      for (int v : polygons[g].vertices) {
+        if (relation[v].group() == g) relation[v].set_index(k);
+        ++k;
+      }
+    }
     if (positions.size() > 3330) {
       for (int i = 0; i < JOINT_COUNT; ++i) {
         const int anchor = joint_table()[i].anchor;

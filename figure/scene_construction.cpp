@@ -232,13 +232,15 @@ bool shapes_class::has_shapes(shape_class& shape) {
   if (polygon_mesh_class* m = shape.as_polygon_mesh()) {
     for (const polygon_class& g : polygons)
       if (g.mesh != nullptr && g.mesh == m) return true;
+  } else if (part_class* p = shape.as_part()) {
+    if (p == root_part || p == scale_part || p == trans_part) return true;
+    for (int i = 0; i < JOINT_COUNT; ++i)
+      if (joints[i].part == p || (joints[i].scale_part != nullptr && joints[i].scale_part == p)) return true;
+  } else {
     return false;
   }
-  part_class* p = shape.as_part();
-  if (p == nullptr) return false;
-  if (p == root_part || p == scale_part || p == trans_part) return true;
-  for (int i = 0; i < JOINT_COUNT; ++i)
-    if (joints[i].part == p || (joints[i].scale_part != nullptr && joints[i].scale_part == p)) return true;
+  // Any object may hold others: a figure built while an earlier figure's mesh was active
+  // lies inside that mesh.
   for (shape_class* c = shape.first_child(); c != shape.child_end(); c = c->next_sibling())
     if (has_shapes(*c)) return true;
   return false;

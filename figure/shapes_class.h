@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "figure/body_measurements.h"
 #include "figure/joint_class.h"
 #include "figure/polygon_class.h"
 #include "figure/vertex_relation.h"
@@ -63,7 +64,9 @@ class shapes_class {
   void show_size_views(bool shown);  // shows or hides the six measurement fields
   void set_extend_joint_data(scene_interface* scene, extend_joint_window_interface* window);
 
-  // Measurements of the body mesh, written into `size_views`.
+  // Measurements of the body mesh: the lengths from the host scene (false when there is
+  // nothing to measure), and the values written into `size_views`.
+  bool measure(body_measuring::values& lengths);
   void view_size_data();
   void view_size_data(scene_interface* scene, int n, part_class* const* parts);
   void view_size_data_vertices(int k);

@@ -1,5 +1,6 @@
 #include "figure/skin_importer.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -14,6 +15,9 @@ const char* const type_words[18] = {"part",   "surface", "rotator", "slider", "s
                                     "link",   "light",   "line",    "sphere", "disk",   "polygon"};
 
 constexpr int max_line = 1 << 16;
+// Blocks nest as deep as the figure's objects, a few dozen levels; a file nesting deeper
+// than this is broken and ends the import instead of exhausting the stack.
+constexpr int max_depth = 256;
 
 bool read(text_stream_interface& stream, std::string& line) {
   std::vector<char> buffer(max_line);
@@ -93,6 +97,14 @@ int skin_importer::load_skin(text_stream_interface& stream, shape_class& parent,
 }
 
 int skin_importer::load_block(text_stream_interface& stream, shape_class* parent, const char* line, bool top) {
+  if (depth_ >= max_depth) return 0;
+  ++depth_;
+  const int result = load_block_at_depth(stream, parent, line, top);
+  --depth_;
+  return result;
+}
+
+int skin_importer::load_block_at_depth(text_stream_interface& stream, shape_class* parent, const char* line, bool top) {
   std::string header;
   if (line == nullptr) {
     if (!read(stream, header)) return 0;
@@ -195,7 +207,10 @@ int skin_importer::set_skin_to_shape(shape_class* shape, text_stream_interface& 
   if (shape != nullptr) shape->begin_skin_editing();
   for (int i = 0; i < number; ++i) {
     std::string line;
-    if (!read(stream, line)) return 1;
+    if (!read(stream, line)) {
+      if (shape != nullptr) shape->end_skin_editing();
+      return 1;
+    }
     int vertex = 0, count = 0;
     const char* p = read_int_field(line.c_str(), vertex);
     if (p != nullptr) p = read_int_field(p, count);
@@ -205,7 +220,8 @@ int skin_importer::set_skin_to_shape(shape_class* shape, text_stream_interface& 
       p = get_float_from_text(p, weight);
       shape_class* joint = nullptr;
       p = get_joint_shape(p, root, joint);
-      if (joint != nullptr) list.emplace_back(joint, weight);
+      // A weight that is not finite (overflowing its float) would ruin every posed vertex.
+      if (joint != nullptr && std::isfinite(weight)) list.emplace_back(joint, weight);
     }
     if (list.empty() || shape == nullptr) continue;
     int v = i;

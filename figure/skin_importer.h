@@ -40,6 +40,8 @@ class skin_importer {
 
  private:
   int load_block(text_stream_interface& stream, shape_class* parent, const char* line, bool top);
+  int load_block_at_depth(text_stream_interface& stream, shape_class* parent, const char* line, bool top);
   std::string strip_prefix(const char* name) const;
   bool names_match(shape_class& shape, const char* name) const;
+  int depth_ = 0;  // blocks being read
 };

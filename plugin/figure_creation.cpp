@@ -6,6 +6,7 @@
 
 #include "figure/shapes_class.h"
 #include "figure/skin_importer.h"
+#include "plugin/edges_file.h"
 #include "panel/slider_rows.h"
 #include "plugin/file_checks.h"
 #include "plugin/globals.h"
@@ -22,26 +23,6 @@ namespace {
 // Steps of the guarded part of figure creation; the number names the step that failed.
 enum creation_step { step_shapes = 4, step_skin = 5, step_surfaces = 6, step_edges = 7 };
 
-
-// The edge numbers of "edges.data": one whole integer per line; other lines are skipped.
-std::vector<int32_t> read_edges(text_stream_interface& stream) {
-  std::vector<int32_t> edges;
-  edges.reserve(300);
-  std::vector<char> buffer(1024);
-  while (!stream.is_end()) {
-    if (!stream.read_line(buffer.data(), static_cast<int>(buffer.size()))) break;
-    const std::string line(buffer.data());
-    if (line.empty()) continue;
-    try {
-      size_t used = 0;
-      const long v = std::stol(line, &used);
-      if (used == line.size() && v >= INT32_MIN && v <= INT32_MAX) edges.push_back(static_cast<int32_t>(v));
-    } catch (...) {
-      // not a whole integer: skipped
-    }
-  }
-  return edges;
-}
 
 void mark_edges(scene_interface* scene, kelvo_interface& host, const fs::path& file) {
   text_stream_interface* stream = host.open_text_stream(file.string().c_str(), true);

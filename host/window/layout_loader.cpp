@@ -44,6 +44,9 @@ namespace {
 
 using xml_node = rapidxml::xml_node<>;
 
+// The largest width or height of a laid-out box, far beyond any screen.
+constexpr long long max_extent = 1 << 20;
+
 constexpr const char* kind_names[] = {
     "push_button", "checkbox", "disclosure_button", "slider", "number", "popup_menu", "color_disk",
     "color_box", "image_box", "radio_button", "vec2", "vec3", "vec4", "quaternion", "matrix", "scale",
@@ -197,23 +200,28 @@ class reader {
   }
 
   // Sizes bottom-up: a control its own size, a box the sum along its direction and the
-  // largest across it, plus its margins.
+  // largest across it, plus its margins. The sums are taken wide and a box larger than
+  // max_extent is refused, so no position can overflow when the items are placed.
   void measure(node& n) {
     if (n.type == node::control) {
       n.size = doc_out.items[static_cast<size_t>(n.item)].rect.bottom_right;
       return;
     }
-    int along = 0, across = 0;
+    long long along = 0, across = 0;
     for (node& c : n.children) {
       measure(c);
       const int a = n.type == node::hbox ? c.size.x : c.size.y;
       const int b = n.type == node::hbox ? c.size.y : c.size.x;
       along += a;
-      across = std::max(across, b);
+      across = std::max<long long>(across, b);
     }
-    const int horizontal = n.margins.left + n.margins.right, vertical = n.margins.top + n.margins.bottom;
-    n.size = n.type == node::hbox ? kv::point_class(along + horizontal, across + vertical)
-                                  : kv::point_class(across + horizontal, along + vertical);
+    const long long horizontal = 0LL + n.margins.left + n.margins.right;
+    const long long vertical = 0LL + n.margins.top + n.margins.bottom;
+    const long long w = n.type == node::hbox ? along + horizontal : across + horizontal;
+    const long long h = n.type == node::hbox ? across + vertical : along + vertical;
+    if (w > max_extent || h > max_extent)
+      fail("the layout is larger than " + std::to_string(max_extent) + " pixels");
+    n.size = kv::point_class(static_cast<int>(w), static_cast<int>(h));
   }
 
   void place(node& n, int x, int y) {

@@ -91,11 +91,15 @@ TEST(BaseMeshLoader, SharedVertexEndsWithTheLastGroup) {
               "f 2/1 4/1 3/1"});
   EXPECT_EQ(base.relation.get_polygon_group(1), 7);
   EXPECT_EQ(base.relation.get_polygon_group(0), 0);
-  // The group adjusted first numbers a shared vertex: vertex 1 keeps the body's number 1,
-  // and the tongue's own vertex 3 gets its position 2 in the tongue's list.
+  // Face corners are numbered within their own group: the shared vertex 1 is the tongue's
+  // first vertex (of 1, 2, 3), whatever number the body gave it; and the relation word of
+  // the vertex, now the tongue's, holds that place too, so a morph moves the right vertex.
   const polygon_class& tongue = base.polygons[7];
-  EXPECT_EQ(tongue.faces[0].index[0], 1);
+  EXPECT_EQ(tongue.faces[0].index[0], 0);
   EXPECT_EQ(tongue.faces[0].index[1], 2);
+  EXPECT_EQ(tongue.faces[0].index[2], 1);
+  EXPECT_EQ(base.relation.get_index(1), 0);
+  EXPECT_EQ(base.relation.get_index(0), 0);
 }
 
 TEST(BaseMeshLoader, AnchorsAreReassignedOnlyAboveTheThreshold) {

@@ -1,0 +1,73 @@
+// Fuzz target of the data folder's switches: the first byte says which marker files
+// ("preload", "nopose", "usexml") the folder has, the rest is its control file "kelvo.cnt".
+// A marker always turns its flag on, a flag is never on without its marker or keyword, and
+// the shape selection is one of its three values.
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+#include "host/app/headless_host.h"
+#include "plugin/globals.h"
+#include "plugin/tavrik_window.h"
+#include "support/fuzz_checks.h"
+
+using fuzz::require;
+namespace fs = std::filesystem;
+
+namespace {
+
+struct control_fixture {
+  control_fixture()
+      : folder(fs::temp_directory_path() / ("tavrik-fuzz-control-" + std::to_string(::getpid()))),
+        host(kvh::host_options{folder / "prefs"}),
+        window(new tavrik_window(host)) {
+    fs::create_directories(folder / "data");
+  }
+  fs::path folder;
+  kvh::headless_host host;
+  tavrik_window* window;
+};
+
+bool has(const std::string& text, const char* word) { return text.find(word) != std::string::npos; }
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  static control_fixture* fixture = new control_fixture();
+  if (size == 0) return 0;
+  const fs::path folder = fixture->folder / "data";
+  const char* const markers[3] = {"preload", "nopose", "usexml"};
+  std::error_code ec;
+  for (int m = 0; m < 3; ++m) {
+    if (data[0] & (1 << m))
+      std::ofstream(folder / markers[m]).flush();
+    else
+      fs::remove(folder / markers[m], ec);
+  }
+  const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  if (data[0] & 8)
+    std::ofstream(folder / "kelvo.cnt", std::ios::binary) << text;
+  else
+    fs::remove(folder / "kelvo.cnt", ec);
+  const std::string control = data[0] & 8 ? text : std::string();
+
+  file_path = fixture->folder.string();
+  path_valid = true;
+  fixture->window->set_flags();
+
+  const bool marked[3] = {(data[0] & 1) != 0, (data[0] & 2) != 0, (data[0] & 4) != 0};
+  const bool flags[3] = {preload_flag, nopose_flag, usexml_flag};
+  const char* const words[3] = {"preload", "nopose", "use_xml"};
+  for (int m = 0; m < 3; ++m) {
+    if (marked[m]) require(flags[m], "a marker file turns its flag on");
+    if (flags[m]) require(marked[m] || has(control, words[m]), "a flag is on only by its marker or keyword");
+  }
+  require(!view_edges_flag || has(control, "view_edges"), "view_edges only by its keyword");
+  require(!make_head_scale_flag || has(control, "make_head_scale"), "make_head_scale only by its keyword");
+  require(!use_ball_joint_flag || has(control, "use_ball_joint"), "use_ball_joint only by its keyword");
+  require(select_shape_flag >= -1 && select_shape_flag <= 1, "shape selection is -1, 0 or 1");
+  require(select_shape_flag == 1 || has(control, "select_shape"), "shape selection changed only by its keyword");
+  return 0;
+}

@@ -1,0 +1,26 @@
+// Checks shared by the fuzz targets: a failed invariant prints what broke and aborts, so the
+// fuzzing engine keeps the input and the replay tests fail on it.
+#pragma once
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "plugin/kelvo/kv_types.h"
+
+namespace fuzz {
+
+[[noreturn]] inline void fail(const char* what) {
+  std::fprintf(stderr, "fuzz invariant broken: %s\n", what);
+  std::abort();
+}
+
+inline void require(bool ok, const char* what) {
+  if (!ok) fail(what);
+}
+
+inline bool finite(float v) { return std::isfinite(v); }
+inline bool finite(const vec2& v) { return std::isfinite(v.x) && std::isfinite(v.y); }
+inline bool finite(const vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+}  // namespace fuzz

@@ -1,0 +1,240 @@
+// "kelvo-host generate" on the sample data, as a user runs it: the same seed gives the same
+// bytes whatever the number of workers or shards, an interrupted run resumes to the same
+// files, the table's measurements are the ones the window shows after loading a figure's
+// settings file, and bad arguments, an unreadable data folder or a full disk fail clearly.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/common/test_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string runner = (fs::path(TAVRIK_BINARY_DIR) / "app" / "kelvo-host").string();
+const std::string sample = TAVRIK_SAMPLE_DIR;
+
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Runs the runner with `args` (and an optional shell prefix such as "ulimit -f 20;"); the exit
+// status, with everything it printed in `output`.
+int run(const std::string& args, std::string& output, const fs::path& log, const std::string& prefix = "") {
+  const std::string command = prefix + "\"" + runner + "\" " + args + " > \"" + log.string() + "\" 2>&1";
+  const int status = std::system(("sh -c '" + command + "'").c_str());
+  output = read_file(log);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+std::string generate_args(const fs::path& out, const std::string& more) {
+  return "generate --data \"" + sample + "\" --out \"" + out.string() + "\" " + more;
+}
+
+// Every file of a folder (hidden ones too) with its bytes, the manifests left out (they hold
+// the command and the time).
+std::map<std::string, std::string> files_of(const fs::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : fs::directory_iterator(folder)) {
+    const std::string name = e.path().filename().string();
+    if (name.compare(0, 8, "manifest") == 0) continue;
+    files[name] = read_file(e.path());
+  }
+  return files;
+}
+
+void expect_same_files(const std::map<std::string, std::string>& a, const std::map<std::string, std::string>& b) {
+  ASSERT_EQ(a.size(), b.size());
+  for (const auto& [name, bytes] : a) {
+    auto it = b.find(name);
+    ASSERT_NE(it, b.end()) << name;
+    EXPECT_TRUE(bytes == it->second) << name << " differs";
+  }
+}
+
+std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
+  std::vector<std::vector<std::string>> rows;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    std::vector<std::string> cells;
+    std::istringstream cells_in(line);
+    for (std::string c; std::getline(cells_in, c, ',');) cells.push_back(c);
+    rows.push_back(cells);
+  }
+  return rows;
+}
+
+class Generate : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(fs::path(sample) / "data" / "3dobjs" / "base.obj")) << "the build writes the sample data";
+    folder = fresh_test_folder("generate");
+  }
+  // Runs generate into `name`; expects success.
+  fs::path generate(const std::string& name, const std::string& more) {
+    const fs::path out = folder / name;
+    std::string output;
+    EXPECT_EQ(run(generate_args(out, more), output, folder / (name + ".log")), 0) << output;
+    return out;
+  }
+  fs::path folder;
+};
+
+TEST_F(Generate, SameSeedSameBytesForAnyWorkersAndShards) {
+  const std::string run_options = "--count 7 --seed 11 --vary all --export obj";
+  const auto one = files_of(generate("one", run_options + " --jobs 1"));
+  ASSERT_EQ(one.count("000006.tvk"), 1u);
+  ASSERT_EQ(one.count("000006.obj"), 1u);
+  ASSERT_EQ(one.count("figures.csv"), 1u);
+  ASSERT_EQ(csv_rows(one.at("figures.csv")).size(), 8u);
+  expect_same_files(one, files_of(generate("two", run_options + " --jobs 2")));
+
+  // Two shards into one folder: the same figures, and their tables one after the other
+  // (header once) are the single run's table.
+  const fs::path shards = generate("shards", run_options + " --shard 2/2 --jobs 2");
+  generate("shards", run_options + " --shard 1/2");
+  auto parts = files_of(shards);
+  const std::string first = parts.at("figures.1-of-2.csv"), second = parts.at("figures.2-of-2.csv");
+  EXPECT_EQ(first + second.substr(second.find('\n') + 1), one.at("figures.csv"));
+  parts.erase("figures.1-of-2.csv");
+  parts.erase("figures.2-of-2.csv");
+  auto single = one;
+  single.erase("figures.csv");
+  expect_same_files(single, parts);
+
+  // Another seed gives other figures.
+  const auto other = files_of(generate("other", "--count 7 --seed 12 --vary all --export obj"));
+  EXPECT_NE(other.at("000003.tvk"), one.at("000003.tvk"));
+}
+
+TEST_F(Generate, ResumeAfterAKilledRunGivesTheSameFiles) {
+  const std::string run_options = "--count 16 --seed 5 --vary macro,ethnic --export glb";
+  const fs::path out = folder / "killed";
+  const pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    setpgid(0, 0);
+    const std::string log = (folder / "killed.log").string();
+    freopen(log.c_str(), "w", stdout);
+    freopen(log.c_str(), "a", stderr);
+    execl(runner.c_str(), runner.c_str(), "generate", "--data", sample.c_str(), "--out", out.c_str(), "--count", "16",
+          "--seed", "5", "--vary", "macro,ethnic", "--export", "glb", "--jobs", "2", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  // Kill the run (and its workers) once a few figures are done.
+  auto figures_done = [&] {
+    size_t n = 0;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(out, ec)) n += e.path().extension() == ".tvk";
+    return n;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (figures_done() < 4 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  kill(-pid, SIGKILL);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  const size_t before = figures_done();
+  ASSERT_GE(before, 4u);
+  ASSERT_LT(before, 16u) << "the run ended before it was killed; kill it earlier";
+  EXPECT_FALSE(fs::exists(out / "figures.csv"));
+
+  std::string output;
+  ASSERT_EQ(run(generate_args(out, run_options + " --resume --jobs 2"), output, folder / "resume.log"), 0) << output;
+  EXPECT_NE(output.find("already complete"), std::string::npos) << output;
+  // Nothing of the interruption is left: no temporaries, no journals, no half files.
+  for (const auto& e : fs::directory_iterator(out))
+    EXPECT_NE(e.path().filename().string()[0], '.') << "left behind: " << e.path();
+  expect_same_files(files_of(generate("clean", run_options)), files_of(out));
+}
+
+TEST_F(Generate, TableHoldsWhatTheWindowShowsAfterLoadingTheFigure) {
+  const fs::path out = generate("table", "--count 3 --seed 2 --vary all");
+  const auto rows = csv_rows(read_file(out / "figures.csv"));
+  ASSERT_EQ(rows.size(), 4u);
+  const std::vector<std::string>& header = rows[0];
+  ASSERT_GE(header.size(), 8u);
+  const size_t first_measure = header.size() - 6;
+  EXPECT_EQ(header[first_measure], "high");
+  EXPECT_EQ(header.back(), "hip");
+  for (size_t r = 1; r < rows.size(); ++r) {
+    const std::string name = std::string(6 - rows[r][0].size(), '0') + rows[r][0];
+    // The settings file holds the table's slider values.
+    const std::string settings = read_file(out / (name + ".tvk"));
+    for (size_t c = 2; c < 7; ++c) EXPECT_NE(settings.find(header[c] + " " + rows[r][c] + "\n"), std::string::npos) << header[c];
+    // A user loads it in the window and reads the six fields.
+    const fs::path script = folder / (name + ".session");
+    std::ofstream(script) << "show\nfolder\nload \"" << (out / (name + ".tvk")).string() << "\"\nmeasure\n";
+    std::string output;
+    ASSERT_EQ(run("--script \"" + script.string() + "\" --data \"" + sample + "\" --out \"" + (folder / "session").string() + "\"",
+                  output, folder / (name + ".log")),
+              0)
+        << output;
+    const size_t at = output.find("measurements:");
+    ASSERT_NE(at, std::string::npos) << output;
+    std::istringstream shown(output.substr(at + 13));
+    for (size_t m = 0; m < 6; ++m) {
+      std::string field;
+      shown >> field;
+      const size_t eq = field.find('=');
+      ASSERT_NE(eq, std::string::npos) << output;
+      EXPECT_EQ(field.substr(0, eq), header[first_measure + m]);
+      EXPECT_NEAR(std::stod(field.substr(eq + 1)), std::stod(rows[r][first_measure + m]), 0.05 + 1e-6)
+          << name << " " << field;
+    }
+  }
+}
+
+TEST_F(Generate, BadArgumentsUnreadableDataAndAFullDiskFailClearly) {
+  std::ofstream(folder / "a-file") << "not a folder";
+  struct bad_case {
+    std::string args, message;
+  };
+  const std::string out = "--out \"" + (folder / "bad").string() + "\"";
+  const bad_case cases[] = {
+      {"generate " + out, "--count is required"},
+      {"generate --count 0 " + out, "--count"},
+      {"generate --count 3 --shard 3/2 " + out, "--shard: expected I/K"},
+      {"generate --count 3 --shard x " + out, "--shard: expected I/K"},
+      {"generate --count 3 --vary shoes " + out, "--vary: unknown group 'shoes'"},
+      {"generate --count 3 --export fbx " + out, "--export: unknown kind 'fbx'"},
+      {"generate --count 3 --data \"" + (folder / "nowhere").string() + "\" " + out, "cannot read the data folder"},
+      {"generate --count 3 --out \"" + (folder / "a-file").string() + "\"", "cannot create the output folder"},
+  };
+  for (const bad_case& c : cases) {
+    std::string output;
+    EXPECT_NE(run(c.args, output, folder / "bad.log"), 0) << c.args;
+    EXPECT_NE(output.find(c.message), std::string::npos) << c.args << "\n" << output;
+  }
+  EXPECT_FALSE(fs::exists(folder / "bad" / "figures.csv"));
+
+  // A disk that fills up (here: a file size limit) stops the run with the reason, and every
+  // file under a figure's name is whole.
+  std::string output;
+  const fs::path full = folder / "full";
+  EXPECT_NE(run(generate_args(full, "--count 6 --export glb"), output, folder / "full.log", "ulimit -f 200; "), 0);
+  EXPECT_NE(output.find("000000.glb"), std::string::npos) << output;
+  EXPECT_NE(output.find("--resume continues"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(full / "figures.csv"));
+  const auto clean = files_of(generate("complete", "--count 6 --export glb"));
+  for (const auto& [name, bytes] : files_of(full))
+    if (name[0] != '.') {
+      EXPECT_TRUE(clean.count(name) && clean.at(name) == bytes) << name << " is not whole";
+    }
+}
+
+}  // namespace
