@@ -5,7 +5,9 @@
 #include "plugin/kelvo/sdk_ids.h"
 #include "plugin/tavrik_window.h"
 
-bool TAVRIK_CALL has_interface(const kv::uuid_class& iid, kelvo_interface* /*host*/) { return iid == window_iid; }
+bool TAVRIK_CALL has_interface(const interface_id_class& iid, kelvo_interface* /*host*/) {
+  return is_window_interface(iid);
+}
 
 const char* TAVRIK_CALL get_name(int, int, kelvo_interface* host, void* /*reserved*/) {
   return host->gettext("product_name");

@@ -18,7 +18,14 @@
 #define TAVRIK_CALL
 #endif
 
-TAVRIK_EXPORT bool TAVRIK_CALL has_interface(const kv::uuid_class& iid, kelvo_interface* host);
+// The host passes interface identifiers in its SDK's form: 16 bytes, or 28 on macOS.
+#if defined(__APPLE__)
+using interface_id_class = kv::mac_uuid_class;
+#else
+using interface_id_class = kv::uuid_class;
+#endif
+
+TAVRIK_EXPORT bool TAVRIK_CALL has_interface(const interface_id_class& iid, kelvo_interface* host);
 TAVRIK_EXPORT const char* TAVRIK_CALL get_name(int, int, kelvo_interface* host, void* reserved);
 // The host takes the identifier by value as a plain 16-byte record; the member functions of
 // kv::uuid_class do not change that layout.
@@ -36,7 +43,7 @@ TAVRIK_EXPORT int TAVRIK_CALL create_interface(int, int, unknown_interface** out
                                                void* reserved);
 
 // Signatures of the exports, for hosts that look them up by name.
-using has_interface_fn = bool(TAVRIK_CALL*)(const kv::uuid_class&, kelvo_interface*);
+using has_interface_fn = bool(TAVRIK_CALL*)(const interface_id_class&, kelvo_interface*);
 using get_name_fn = const char*(TAVRIK_CALL*)(int, int, kelvo_interface*, void*);
 using get_uuid_fn = kv::uuid_class(TAVRIK_CALL*)(int, int, int);
 using is_resident_fn = bool(TAVRIK_CALL*)(int, int, int);

@@ -35,10 +35,10 @@ void close_library(void* lib) { dlclose(lib); }
 #endif
 
 template <class F>
-bool bind(void* lib, F& out, const char* plain, const char* decorated, std::string& error) {
-  void* p = find_symbol(lib, plain, decorated);
+bool bind(void* lib, F& out, const module_export_name& name, std::string& error) {
+  void* p = find_symbol(lib, name.plain, name.decorated);
   if (p == nullptr) {
-    error = std::string("the module does not export ") + plain;
+    error = std::string("the module does not export ") + name.plain;
     return false;
   }
   out = reinterpret_cast<F>(p);
@@ -46,6 +46,11 @@ bool bind(void* lib, F& out, const char* plain, const char* decorated, std::stri
 }
 
 }  // namespace
+
+const module_export_name module_export_names[6] = {
+    {"has_interface", "_has_interface@8"}, {"get_name", "_get_name@16"}, {"get_uuid", "_get_uuid@16"},
+    {"is_resident", "_is_resident@12"},    {"get_info", "_get_info@12"}, {"create_interface", "_create_interface@20"},
+};
 
 module_loader::~module_loader() { unload(); }
 
@@ -72,12 +77,10 @@ bool module_loader::load(const std::string& bundle_folder, std::string& error) {
   }
   library = open_library(file, error);
   if (library == nullptr) return false;
-  const bool ok = bind(library, has_interface, "has_interface", "has_interface@8", error) &&
-                  bind(library, get_name, "get_name", "get_name@16", error) &&
-                  bind(library, get_uuid, "get_uuid", "get_uuid@16", error) &&
-                  bind(library, is_resident, "is_resident", "is_resident@12", error) &&
-                  bind(library, get_info, "get_info", "get_info@12", error) &&
-                  bind(library, create_interface, "create_interface", "create_interface@20", error);
+  const module_export_name* n = module_export_names;
+  const bool ok = bind(library, has_interface, n[0], error) && bind(library, get_name, n[1], error) &&
+                  bind(library, get_uuid, n[2], error) && bind(library, is_resident, n[3], error) &&
+                  bind(library, get_info, n[4], error) && bind(library, create_interface, n[5], error);
   if (!ok) unload();
   return ok;
 }

@@ -6,6 +6,16 @@
 
 #include "plugin/exports.h"
 
+// An export by the plain name most builds give it and by the name the 32-bit Windows
+// build gives it (the standard calling convention's "_name@<argument bytes>"), which the
+// loader tries when the plain name is missing.
+struct module_export_name {
+  const char* plain;
+  const char* decorated;
+};
+// The six exports in the order of `module_loader`'s members.
+extern const module_export_name module_export_names[6];
+
 class module_loader {
  public:
   module_loader() = default;

@@ -82,6 +82,23 @@ struct uuid_class {
 };
 static_assert(sizeof(uuid_class) == 16, "identifiers are 16 bytes");
 
+// The macOS SDK's form of an identifier: 28 bytes, compared whole. The first 16 are the
+// four words as they lie in memory; the platform form adds 12 bytes after them.
+struct mac_uuid_class {
+  uint8_t bytes[28] = {};
+  bool operator==(const mac_uuid_class& o) const { return std::memcmp(bytes, o.bytes, sizeof bytes) == 0; }
+  bool operator!=(const mac_uuid_class& o) const { return !(*this == o); }
+};
+static_assert(sizeof(mac_uuid_class) == 28, "macOS identifiers are 28 bytes");
+
+// The macOS form of a 16-byte identifier (little-endian words, the added bytes zero).
+constexpr mac_uuid_class mac_form(const uuid_class& id) {
+  mac_uuid_class m{};
+  for (int w = 0; w < 4; ++w)
+    for (int b = 0; b < 4; ++b) m.bytes[4 * w + b] = static_cast<uint8_t>(id.w[w] >> (8 * b));
+  return m;
+}
+
 // The last three words of the SDK's identifier pattern; only the first word differs
 // between identifiers that follow the pattern.
 constexpr uint32_t uuid_word1 = 0x4b564c4f;  // "KVLO"

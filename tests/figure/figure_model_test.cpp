@@ -93,8 +93,14 @@ TEST_F(FigureModel, JointTableNamesDadsAndKinds) {
     EXPECT_EQ(j.ball, c.ball) << c.name;
     EXPECT_EQ(find_joint(c.name), c.index);
   }
-  // Names are unique, every dad is an earlier-defined joint or the root.
-  for (int i = 0; i < JOINT_COUNT; ++i) EXPECT_EQ(find_joint(base.joints[i].name), i);
+  // Names are unique, and every joint's line of dads ends at the pelvis, the one joint
+  // without a dad (no joint outside the table, no loop).
+  for (int i = 0; i < JOINT_COUNT; ++i) {
+    EXPECT_EQ(find_joint(base.joints[i].name), i);
+    int j = i;
+    for (int steps = 0; j > 0 && j < JOINT_COUNT && steps < JOINT_COUNT; ++steps) j = base.joints[j].dad;
+    EXPECT_EQ(j, 0) << base.joints[i].name;
+  }
 }
 
 TEST_F(FigureModel, DependentsAndAnchors) {

@@ -90,6 +90,12 @@ TEST_F(Construction, TreeAndBrackets) {
   // Axis joints of the table: the upper arm is built from position - axis to position + axis.
   EXPECT_EQ(find("l-upper_arm")->kind(), kvh::shape_kind::axis_joint);
   EXPECT_EQ(find("l-elbow")->kind(), kvh::shape_kind::axis_joint);
+  // Every host joint sits in its dad's host joint (the pelvis in "trans").
+  for (int i = 0; i < JOINT_COUNT; ++i) {
+    const int dad = base.joints[i].dad;
+    EXPECT_EQ(base.joints[i].part->get_parent(), dad < 0 ? base.trans_part : base.joints[dad].part)
+        << base.joints[i].name;
+  }
   // Each joint's record carries the scene's identifier of its host joint.
   EXPECT_EQ(reinterpret_cast<void*>(base.joints[5].ball_data.handle), scene()->get_shape_handle(base.joints[5].part->key()));
 }
@@ -150,15 +156,25 @@ TEST_F(Construction, SelectionAfterBuilding) {
 }
 
 TEST_F(Construction, WhatBelongsToTheFigure) {
+  // The figure is built inside a part of the user's (one that passes its place on, so the
+  // figure gets a part of its own), which sits inside another part of the user's.
+  part_class* outer = scene()->create_part();
+  part_class* inner = scene()->create_part();
+  inner->set_name("inner");
+  inner->set_inherit_position(true);
+  inner->set_inherit_rotation(true);
   build();
+  ASSERT_NE(find("part/inner/Tavrik_part"), nullptr);
   part_class* unrelated = scene()->create_part();
   EXPECT_FALSE(base.has_shapes(*unrelated));
+  EXPECT_TRUE(base.has_shapes(*find("Tavrik_part")));
   EXPECT_TRUE(base.has_shapes(*find("base_body")));
   EXPECT_TRUE(base.has_shapes(*find("l-finger-3-2")));
-  // A user part holding the figure deep inside belongs to it; after relese nothing does.
-  EXPECT_TRUE(base.has_shapes(*find("Tavrik_part")));
+  // The user part holding the figure deep inside belongs to it; after relese nothing does.
+  EXPECT_TRUE(base.has_shapes(*outer));
   shape_class* root = base.root_part;
   base.relese();
+  EXPECT_FALSE(base.has_shapes(*outer));
   EXPECT_FALSE(base.has_shapes(*root));
 }
 
@@ -211,15 +227,42 @@ TEST_F(Construction, SkinFileBlocksAndOrder) {
 
 TEST_F(Construction, SkinFileWithoutHeaderOrInReverseOrderBindsNothing) {
   build();
-  memory_stream no_header({"part:Tavrik_part:0", "}"});
-  skin_importer a(scene(), &no_header, base.root_part, nullptr);
-  memory_stream only_header({"<skinfile>"});
-  skin_importer b(scene(), &only_header, base.root_part, nullptr);
-  // base_body comes after tongue in scene order: naming it first makes the tongue unmatched.
-  memory_stream reverse({"<skinfile>", "part:Tavrik_part:0", "{polygon:base_body:4", "0:1:1:/pelvis/:", "1:0:", "2:0:",
-                         "3:0:", "}", "{polygon:tongue:3", "0:1:1:/head/:", "1:0:", "2:0:", "}", "}"});
-  skin_importer c(scene(), &reverse, base.root_part, nullptr);
-  EXPECT_EQ(find("base_body")->vertices()[0].get_skin()->entry_count(), 1);
-  EXPECT_EQ(find("tongue")->vertices()[0].get_skin()->entry_count(), 0);
+  const std::vector<std::string> tongue_block = {"{polygon:tongue:3", "0:1:1:/head/:", "1:1:1:/head/:",
+                                                 "2:1:1:/head/:", "}"};
+  auto file = [&](std::vector<std::string> head) {
+    head.insert(head.end(), tongue_block.begin(), tongue_block.end());
+    head.push_back("}");
+    return head;
+  };
+  struct case_t {
+    const char* what;
+    std::vector<std::string> lines;
+  };
+  const case_t cases[] = {
+      {"no header", file({"part:Tavrik_part:0"})},
+      {"another header", file({"<uvfile>", "part:Tavrik_part:0"})},
+      {"header only", {"<skinfile>"}},
+      // base_body comes after tongue in scene order: naming it first makes the tongue unmatched.
+      {"reverse order", file({"<skinfile>", "part:Tavrik_part:0", "{polygon:base_body:4", "0:1:1:/pelvis/:", "1:0:",
+                              "2:0:", "3:0:", "}"})},
+  };
+  auto skin_entries = [&](const char* mesh) {
+    int n = 0;
+    for (auto& vertex : find(mesh)->vertices()) n += vertex.get_skin()->entry_count();
+    return n;
+  };
+  for (const case_t& c : cases) {
+    const int body_before = skin_entries("base_body");
+    memory_stream stream(c.lines);
+    skin_importer importer(scene(), &stream, base.root_part, nullptr);
+    EXPECT_EQ(skin_entries("tongue"), 0) << c.what;
+    EXPECT_EQ(skin_entries("base_body") - body_before, std::string(c.what) == "reverse order" ? 1 : 0) << c.what;
+    EXPECT_TRUE(scene()->changes().balanced()) << c.what;
+  }
+  // Only the block turned down for its order is reported.
   EXPECT_EQ(host.messages(), (std::vector<std::string>{"Tavrik:skin block[polygon:tongue] matches no object in order; skipped."}));
+  // The same tongue block under the header binds: the rows above fail for their own reason.
+  memory_stream good(file({"<skinfile>", "part:Tavrik_part:0"}));
+  skin_importer importer(scene(), &good, base.root_part, nullptr);
+  EXPECT_EQ(skin_entries("tongue"), 3);
 }

@@ -123,11 +123,15 @@ TEST_F(Panel, PressAndReleaseOnTheKnobKeepsTheValue) {
 
 TEST_F(Panel, InactiveSliderIgnoresPresses) {
   auto* s = new counting_slider(*window);
+  kv::control_record& host_control = *service.find_control(s->control->control);
   s->set_active(false);
-  const int before = service.find_control(s->control->control)->invalidations;
-  s->set_active(false);  // same state: the host control is not touched
-  EXPECT_EQ(service.find_control(s->control->control)->invalidations, before);
-  EXPECT_FALSE(service.find_control(s->control->control)->active);
+  EXPECT_FALSE(host_control.active);
+  // The same state again does not touch the host control: what the host holds stays, even
+  // where it disagrees with the slider.
+  host_control.active = true;
+  s->set_active(false);
+  EXPECT_TRUE(host_control.active);
+  host_control.active = false;
   ASSERT_TRUE(driver.press(*s, kv::point_class(0, 3)).ok());
   EXPECT_EQ(s->pushes, 0);
   EXPECT_FALSE(service.has_trackers());
@@ -154,8 +158,13 @@ TEST_F(Panel, RowStepsResetAndLayout) {
   EXPECT_FLOAT_EQ(driver.state(row->number->control).value, 0.5f);
   EXPECT_EQ(row->clicks, 3);
 
-  // ">" starts at the slider's right end and "R" 10 pixels further.
+  // A range of 100 pixels: the slider is 100 pixels narrower than at 200, a pixel is a
+  // hundredth of the span, ">" starts at the slider's right end and "R" 10 pixels further.
+  const int wide = row->slider->get_size().x;
   row->set_range_size(100);
+  EXPECT_EQ(row->slider->get_size().x, wide - 100);
+  EXPECT_EQ(driver.state(row->slider->control->control).rect.width(), wide - 100);
+  EXPECT_FLOAT_EQ(row->slider->get_digit_value(), 0.01f);
   const kv::point_class sp = row->slider->get_position();
   const int right = sp.x + row->slider->get_size().x;
   EXPECT_EQ(driver.state(row->up_button->control).rect.top_left.x, right);

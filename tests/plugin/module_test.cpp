@@ -2,7 +2,10 @@
 // it creates.
 #include <array>
 #include <cstdio>
+#include <cstring>
+#include <fstream>
 #include <set>
+#include <sstream>
 
 #include "plugin/identity.h"
 #include "plugin/kelvo/sdk_ids.h"
@@ -26,6 +29,38 @@ TEST(ModuleExports, ExactlyTheSixFunctions) {
                                           "is_resident"}));
 }
 
+namespace {
+
+// The names a module-definition file exports: the first word of each line after EXPORTS.
+std::vector<std::string> def_exports(const std::string& file) {
+  std::ifstream in(std::string(TAVRIK_SOURCE_DIR) + "/resources/windows/" + file);
+  EXPECT_TRUE(in.good()) << file;
+  std::vector<std::string> names;
+  bool exports = false;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string first;
+    if (!(words >> first) || first[0] == ';') continue;
+    if (exports) names.push_back(first);
+    exports = exports || first == "EXPORTS";
+  }
+  return names;
+}
+
+}  // namespace
+
+TEST(ModuleExports, LoaderLooksForTheNamesEachWindowsModuleExports) {
+  // The 64-bit module exports the plain names, the 32-bit one "_name@bytes" (the bytes of
+  // the arguments, a hidden result pointer included).
+  std::vector<std::string> plain, decorated;
+  for (const module_export_name& n : module_export_names) {
+    plain.push_back(n.plain);
+    decorated.push_back(n.decorated);
+  }
+  EXPECT_EQ(plain, def_exports("tavrik64.def"));
+  EXPECT_EQ(decorated, def_exports("tavrik.def"));
+}
+
 TEST(ModuleExports, AnswersOfTheExports) {
   auto s = make_session(fresh_test_folder("prefs"));
   module_loader& m = s->module();
@@ -43,6 +78,20 @@ TEST(ModuleExports, AnswersOfTheExports) {
   EXPECT_EQ(record[3], 5);
   EXPECT_EQ(record[4], 1);
   EXPECT_EQ(record[5], 22);
+}
+
+TEST(ModuleExports, MacFormOfTheWindowInterfaceIsComparedOverAll28Bytes) {
+  // The macOS build's has_interface compares this form; its first 16 bytes are the
+  // identifier as it lies in memory.
+  EXPECT_TRUE(is_window_interface(window_iid_mac));
+  EXPECT_EQ(std::memcmp(window_iid_mac.bytes, window_iid.w, 16), 0);
+  for (int i = 0; i < 28; ++i) {
+    kv::mac_uuid_class other = window_iid_mac;
+    other.bytes[i] ^= 0x10;
+    EXPECT_FALSE(is_window_interface(other)) << "byte " << i;
+  }
+  for (const kv::uuid_class& other : {tavrik_uuid, elements_preference_uuid, extend_joint_window_uuid, kv::uuid_class{}})
+    EXPECT_FALSE(is_window_interface(kv::mac_form(other)));
 }
 
 TEST(ModuleExports, ProductNameInBothLanguages) {

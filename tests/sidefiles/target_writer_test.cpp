@@ -2,6 +2,7 @@
 // state), the record text, the command's dialog, questions and failures, and a written
 // target used again as an additional target.
 #include <cmath>
+#include <map>
 
 #include "figure_session.h"
 
@@ -146,16 +147,33 @@ TEST_F(TargetWriter, CommandNamesDialogAnswersAndFailures) {
   move_vertex(3, vec3(1, 0, 0));
   const std::string record = "3 0.010000 0.000000 0.000000\n";
 
-  // The name rule: ".target" anywhere in the name keeps it.
-  s->run("make-target head");
-  EXPECT_EQ(written(work / "head.target"), record);
+  // The name rule: ".target" anywhere in the name keeps it, else it is appended. The dialog
+  // itself leaves a name holding "target" alone, so "headtarget" gets it from the command.
+  s->run("make-target headtarget");
+  EXPECT_EQ(written(work / "headtarget.target"), record);
+  EXPECT_FALSE(fs::exists(work / "headtarget"));
   s->run("make-target head.target.txt");
   EXPECT_EQ(written(work / "head.target.txt"), record);
 
-  // Cancelled dialog: nothing happens.
+  // Cancelled dialog: no file is written anywhere and nothing is said, also not over the
+  // file of the previous command.
+  move_vertex(3, vec3(1, 0, 0));
+  const auto files_of = [](const fs::path& folder, bool contents) {
+    std::map<std::string, std::string> files;
+    for (const auto& e : fs::directory_iterator(folder))
+      if (e.is_regular_file()) files[e.path().filename().string()] = contents ? read_file(e.path()) : "";
+    return files;
+  };
+  // The working folder: where a name left empty by the dialog would end up.
+  const auto work_before = files_of(work, true), here_before = files_of(fs::current_path(), false);
+  const size_t boxes_before = s->boxes().size();
   s->host().cancel_dialog();
   s->run("click make-target");
-  EXPECT_FALSE(fs::exists(work / "head.target.target"));
+  EXPECT_EQ(s->host().pending_answers(), 0u);
+  EXPECT_EQ(files_of(work, true), work_before);
+  EXPECT_EQ(files_of(fs::current_path(), false), here_before);
+  EXPECT_EQ(s->boxes().size(), boxes_before);
+  move_vertex(3, vec3(-1, 0, 0));
 
   // An existing file: "over write?" decides.
   write_file(work / "old.target", "old\n");

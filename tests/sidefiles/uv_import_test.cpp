@@ -30,25 +30,37 @@ class UvImport : public ::testing::Test {
     scene->end_creation();
     mesh->finish();
   }
-  // Writes the lines as a UV file and applies it to the mesh.
+  // Writes the lines as a UV file and applies it to the mesh. The boxes it shows are those
+  // logged from here on.
   void apply(const std::vector<std::string>& lines) {
     const fs::path p = folder / "m.suv";
     std::ofstream out(p, std::ios::trunc);
     for (const auto& l : lines) out << l << "\n";
     out.close();
+    log_start = host.log().size();
     base.load_uv(scene, *mesh, p.string());
   }
   std::vector<vec2> uv_of(int face) { return scene->find("m")->faces()[face].uv(); }
-  std::string last_box() {
-    for (auto it = host.log().rbegin(); it != host.log().rend(); ++it)
-      if (it->kind == kvh::log_entry::message_box) return it->text;
-    return "";
+  // Texts of the message boxes the last `apply` showed, in order.
+  std::vector<std::string> boxes() const {
+    std::vector<std::string> out;
+    for (size_t i = log_start; i < host.log().size(); ++i)
+      if (host.log()[i].kind == kvh::log_entry::message_box) out.push_back(host.log()[i].text);
+    return out;
   }
+  // Gives every corner of every face a coordinate no UV file here holds, so a row sees
+  // which faces it set.
+  void mark_faces() {
+    const vec2 mark[4] = {{-7, -7}, {-7, -7}, {-7, -7}, {-7, -7}};
+    for (int f = 0; f < mesh->face_count(); ++f) mesh->face(f)->set_uv(4, mark);
+  }
+  bool face_set(int face) { return uv_of(face).front() != vec2(-7, -7); }
 
   kvh::headless_host host{kvh::host_options{fresh_test_folder("prefs")}};
   kvh::host_scene* scene = nullptr;
   polygon_mesh_class* mesh = nullptr;
   fs::path folder;
+  size_t log_start = 0;
 };
 
 const std::vector<std::string> good_pairs = {"<uvfile>", "v 5", "0 0", "1 0", "1 1", "0 1", "0.25, 0.75 9"};
@@ -61,7 +73,7 @@ TEST_F(UvImport, AppliesTheCornersOfEachFace) {
   apply(l);
   EXPECT_EQ(uv_of(0), (std::vector<vec2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
   EXPECT_EQ(uv_of(1), (std::vector<vec2>{{0.25f, 0.75f}, {1, 1}, {1, 0}}));
-  EXPECT_EQ(last_box(), "");
+  EXPECT_TRUE(boxes().empty());
 }
 
 TEST_F(UvImport, EmptyFaceLineLeavesThatFaceAndShiftsNothing) {
@@ -81,12 +93,15 @@ TEST_F(UvImport, HeaderRules) {
                           case_t{"v 5x", false}, case_t{"v", false}, case_t{"v 0", false}, case_t{"x 5", false}}) {
     std::vector<std::string> l = good_pairs;
     l[1] = c.header;
-    l.push_back("f 2");
-    l.push_back("4 0 1 2 3");
-    host.answer_message_box(true);  // in case the mismatch question comes
+    for (const char* s : {"f 2", "4 0 1 2 3", "3 4 2 1"}) l.push_back(s);
+    mark_faces();
     apply(l);
-    EXPECT_EQ(last_box() == "UV file load error!", !c.valid) << c.header;
-    host.log();
+    // A good header reads the pairs and sets both faces without a word; a bad one says so
+    // once and sets nothing.
+    EXPECT_EQ(boxes(), c.valid ? std::vector<std::string>{} : std::vector<std::string>{"UV file load error!"})
+        << c.header;
+    EXPECT_EQ(face_set(0) && face_set(1), c.valid) << c.header;
+    EXPECT_EQ(face_set(0) || face_set(1), c.valid) << c.header;
   }
 }
 
@@ -94,43 +109,53 @@ TEST_F(UvImport, FailureTable) {
   struct case_t {
     std::vector<std::string> lines;
     std::string message;
+    bool face0_set;  // the faces read before the bad line keep their coordinates
   };
   const std::vector<case_t> cases = {
-      {{"<uv file>", "v 1", "0 0"}, "Not UV file!"},
-      {{"<uvfile>", "v 3", "0 0", "1 1"}, "UV file load error!"},
-      {{"<uvfile>", "v 2", "0 0", "1"}, "UV file load error!"},
-      {{"<uvfile>", "v 2", "0 0", "1 x"}, "UV file load error!"},
-      {{"<uvfile>", "v 2", "0 0", "1 1", "f 2", "3 0 1 1"}, "Faces vertices number unmatch at face[0]."},
-      {{"<uvfile>", "v 2", "0 0", "1 1", "f 2", "4 0 1 1 0", "3 0 1 5"}, "file data error"},
-      {{"<uvfile>", "v 2", "0 0", "1 1", "f 2", "4 0 1 1"}, "file data error"},
-      {{"<uvfile>", "v 2", "0 0", "1 1", "f 2", "4 0 1 1 x"}, "file data error"},
+      {{"<uv file>", "v 1", "0 0"}, "Not UV file!", false},
+      {{"<uvfile>", "v 3", "0 0", "1 1"}, "UV file load error!", false},
+      {{"<uvfile>", "v 2", "0 0", "1"}, "UV file load error!", false},
+      {{"<uvfile>", "v 2", "0 0", "1 x"}, "UV file load error!", false},
+      {{"<uvfile>", "v 2", "0 0", "1 1", "f 2", "3 0 1 1"}, "Faces vertices number unmatch at face[0].", false},
+      {{"<uvfile>", "v 2", "0 0", "1 1", "f 2", "4 0 1 1 0", "2 0 1"}, "Faces vertices number unmatch at face[1].",
+       true},
+      {{"<uvfile>", "v 2", "0 0", "1 1", "f 2", "4 0 1 1 0", "3 0 1 5"}, "file data error", true},
+      {{"<uvfile>", "v 2", "0 0", "1 1", "f 2", "4 0 1 1"}, "file data error", false},
+      {{"<uvfile>", "v 2", "0 0", "1 1", "f 2", "4 0 1 1 x"}, "file data error", false},
   };
   for (const case_t& c : cases) {
+    mark_faces();
     apply(c.lines);
-    EXPECT_EQ(last_box(), c.message) << c.lines.back();
+    EXPECT_EQ(boxes(), std::vector<std::string>{c.message}) << c.lines.back();
+    EXPECT_EQ(face_set(0), c.face0_set) << c.lines.back();
+    EXPECT_FALSE(face_set(1)) << c.lines.back();
   }
-  // A bad line stops the import but keeps the faces done before it.
-  EXPECT_EQ(uv_of(0).size(), 4u);
 }
 
 TEST_F(UvImport, FaceCountMismatchAsksFirst) {
   std::vector<std::string> l = good_pairs;
   for (const char* s : {"f 3", "4 0 1 2 3", "3 0 1 2", "3 0 1 2"}) l.push_back(s);
   host.answer_message_box(false);
+  mark_faces();
   apply(l);
-  EXPECT_EQ(last_box(), "Faces number mismatch. Do load?");
-  EXPECT_TRUE(uv_of(0).empty());
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Faces number mismatch. Do load?"});
+  EXPECT_FALSE(face_set(0));
+  EXPECT_FALSE(face_set(1));
   host.answer_message_box(true);
-  apply(l);  // confirmed: stops after the mesh's last face
-  EXPECT_EQ(uv_of(1).size(), 3u);
+  apply(l);  // confirmed: stops after the mesh's last face, without another box
+  EXPECT_EQ(boxes(), std::vector<std::string>{"Faces number mismatch. Do load?"});
+  EXPECT_EQ(uv_of(0), (std::vector<vec2>{{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
+  EXPECT_EQ(uv_of(1), (std::vector<vec2>{{0, 0}, {1, 0}, {1, 1}}));
   EXPECT_EQ(host.pending_answers(), 0u);
 }
 
 TEST_F(UvImport, MissingFileOrFaceHeaderSaysNothing) {
+  log_start = host.log().size();
   base.load_uv(scene, *mesh, (folder / "none.suv").string());
+  EXPECT_TRUE(boxes().empty());
   std::vector<std::string> l = good_pairs;
   l.push_back("faces 2");
   apply(l);
-  EXPECT_EQ(last_box(), "");
+  EXPECT_TRUE(boxes().empty());
   EXPECT_TRUE(uv_of(0).empty());
 }

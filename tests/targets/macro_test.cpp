@@ -178,11 +178,19 @@ TEST_F(Macro, OnlyGenderAndAgeReapplyTheEthnicSets) {
   set(0, 0);
   slide(0, 0, 0, 0.5f);
   EXPECT_EQ(weight("macrodetails/africa-vesk-female-young-light.target"), 0);
-  set(3, 0);  // weight: only the universal set follows
-  EXPECT_NEAR(weight("macrodetails/universal-female-young-light.target"), 1, 1e-6);
-  EXPECT_EQ(weight("macrodetails/africa-vesk-female-young-light.target"), 0);
+  // Weight, muscle and height: only the universal set follows. The light weight makes the
+  // ethnic light target due at 0.5, so any of them re-applying the ethnic sets would show.
+  struct step_t {
+    int parameter;
+    float value, universal_light;
+  };
+  for (const step_t& s : {step_t{3, 0, 1}, step_t{2, 0.75f, 0.5f}, step_t{4, 0.3f, 0.5f}}) {
+    set(s.parameter, s.value);
+    EXPECT_NEAR(weight("macrodetails/universal-female-young-light.target"), s.universal_light, 1e-6) << s.parameter;
+    EXPECT_EQ(weight("macrodetails/africa-vesk-female-young-light.target"), 0) << s.parameter;
+  }
   set(1, 0.5f);  // age: the ethnic sets follow too
-  EXPECT_NEAR(weight("macrodetails/africa-vesk-female-young-light.target"), 0.5f, 1e-6);
+  EXPECT_NEAR(weight("macrodetails/africa-vesk-female-young-light.target"), 0.25f, 1e-6);
 }
 
 TEST_F(Macro, SettingsNamesFindTheEthnicOfTheGroupTheyWereSavedFrom) {
