@@ -2,6 +2,7 @@
 // bytes it holds kept in it (so that a reader's field rules see them and refuse the field).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@ class line_reader {
 
  private:
   text_stream_interface& stream_;
-  std::vector<char> buffer_ = std::vector<char>(256);
+  std::vector<char> buffer_;
+  std::size_t written_ = 0;  // how much of the buffer the last read may have changed
   int number_ = 0;
 };
