@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/common/test_folder.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -31,10 +33,7 @@ class FilesEndToEnd : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fs::exists(sample / "data" / "3dobjs" / "base.obj")) << "the build writes the sample data folder";
-    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    out = fs::temp_directory_path() / "tavrik-tests" / (std::string("e2e_files.") + info->name());
-    fs::remove_all(out);
-    fs::create_directories(out);
+    out = fresh_test_folder("out");
   }
   // Runs a session script with the runner; true when it ran through without a host error.
   bool run(const std::string& script, const fs::path& data = sample) {
