@@ -36,10 +36,17 @@ std::vector<float> body_positions(const tinygltf::Model& m) {
   return read_accessor<float>(m, body_of(m).attributes.at("POSITION"));
 }
 
+// A mesh's "targetNames" extra; meshes without morph targets carry no extras at all, and the
+// library's Get asserts on a value that is not an object.
+const tinygltf::Value& target_names_of(const tinygltf::Mesh& mesh) {
+  static const tinygltf::Value none;
+  return mesh.extras.IsObject() && mesh.extras.Has("targetNames") ? mesh.extras.Get("targetNames") : none;
+}
+
 std::set<std::string> target_names(const tinygltf::Model& m) {
   std::set<std::string> out;
   for (const tinygltf::Mesh& mesh : m.meshes) {
-    const tinygltf::Value& names = mesh.extras.Get("targetNames");
+    const tinygltf::Value& names = target_names_of(mesh);
     EXPECT_EQ(names.IsArray() ? names.ArrayLen() : 0u, mesh.primitives.at(0).targets.size()) << mesh.name;
     for (std::size_t i = 0; names.IsArray() && i < names.ArrayLen(); ++i) out.insert(names.Get(int(i)).Get<std::string>());
   }
@@ -51,7 +58,7 @@ std::vector<float> body_target(const tinygltf::Model& m, const std::string& name
   const tinygltf::Primitive& body = body_of(m);
   for (const tinygltf::Mesh& mesh : m.meshes) {
     if (&mesh.primitives[0] != &body) continue;
-    const tinygltf::Value& names = mesh.extras.Get("targetNames");
+    const tinygltf::Value& names = target_names_of(mesh);
     for (std::size_t i = 0; names.IsArray() && i < names.ArrayLen(); ++i)
       if (names.Get(int(i)).Get<std::string>() == name)
         return read_accessor<float>(m, body.targets.at(i).at("POSITION"));
