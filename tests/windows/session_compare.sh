@@ -12,6 +12,11 @@ windows_bundle=$1
 rm -rf "$work"
 mkdir -p "$work/native" "$work/windows"
 status=0
+# The Windows runner is built without an image library, so it cannot turn the data folder's
+# TIFF pictures into glTF textures; both runners export their glTF files without textures, so
+# the rest of each file can be compared byte for byte.
+sed 's/^\(export glb .*\)$/\1 no-textures/' "$script" > "$work/session"
+script=$work/session
 (cd "$work/native" && "$native" --bundle "$native_bundle" --data "$data" --script "$script" --out out \
    > printed.txt 2>&1) || { echo "FAIL: the native runner failed"; status=1; }
 start=$(date +%s)
@@ -23,7 +28,12 @@ echo "the Windows runner took $(( $(date +%s) - start )) s under wine"
 tr -d '\r' < "$work/windows/printed.raw" | sed -e 's|Z:\\|/|g' -e 's|\\|/|g' > "$work/windows/printed.txt"
 echo "--- printed under wine:"
 cat "$work/windows/printed.txt"
-if ! diff -u "$work/native/printed.txt" "$work/windows/printed.txt"; then
+# What differs by nature between two runs: how long an export took, and the name of the
+# scratch folder the export saves the figure's settings into.
+volatile() { sed -E -e 's/, [0-9]+ ms$/, (time) ms/' -e 's|[^][ ]*kelvo-host-[0-9]+/|(scratch)/|g' "$1"; }
+volatile "$work/native/printed.txt" > "$work/native/printed.cmp"
+volatile "$work/windows/printed.txt" > "$work/windows/printed.cmp"
+if ! diff -u "$work/native/printed.cmp" "$work/windows/printed.cmp"; then
   echo "FAIL: the two runners printed differently"
   status=1
 fi
