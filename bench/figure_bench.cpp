@@ -1,7 +1,11 @@
 // Speed of reading the sample data's base mesh (data/3dobjs/base.obj) into the figure with the
-// base mesh loader: from the file as the plug-in opens it, and from lines already in memory.
+// base mesh loader: from the file as the plug-in opens it, from lines already in memory, and
+// against a general OBJ reader (tinyobjloader) on the same file when the build has it.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+#if TAVRIK_HAVE_TINYOBJ
+#include <tiny_obj_loader.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -9,6 +13,7 @@
 #include "figure/shapes_class.h"
 #include "host/app/headless_host.h"
 #include "host/streams/text_stream.h"
+#include "side_by_side.h"
 
 namespace fs = std::filesystem;
 
@@ -67,6 +72,59 @@ void BM_LoadBaseMeshFromFile(benchmark::State& state) {
   fs::remove_all(prefs, ec);
 }
 BENCHMARK(BM_LoadBaseMeshFromFile)->Unit(benchmark::kMillisecond);
+
+#if TAVRIK_HAVE_TINYOBJ
+// The loader as in BM_LoadBaseMeshFromFile against tinyobjloader reading the same file into
+// its own lists (positions, texture coordinates, groups with their faces; no triangulation, as
+// the figure keeps its quads). speed_ratio above 1: the plug-in's loader is faster.
+void BM_LoadBaseMeshVsTinyobj(benchmark::State& state) {
+  if (!fs::is_regular_file(base_mesh_path())) {
+    state.SkipWithError("no sample base mesh (build the tavrik-sample target)");
+    return;
+  }
+  const fs::path prefs = preference_folder();
+  {
+    kvh::headless_host host{kvh::host_options{prefs}};
+    scene_interface* scene = host.get_current_scene();
+    const std::string file = base_mesh_path().string();
+    size_t their_vertices = 0;
+    bool failed = false;
+    time_side_by_side(
+        state,
+        [&] {
+          text_stream_interface* stream = host.open_text_stream(file.c_str(), true);
+          if (stream == nullptr) {
+            failed = true;
+            return;
+          }
+          base.set();
+          base.load(scene, stream);
+          stream->Release();
+          benchmark::DoNotOptimize(base.relation.size());
+          benchmark::ClobberMemory();
+        },
+        [&] {
+          tinyobj::attrib_t attrib;
+          std::vector<tinyobj::shape_t> shapes;
+          std::vector<tinyobj::material_t> materials;
+          std::string warn, err;
+          if (!tinyobj::LoadObj(&attrib, &shapes, &materials, &warn, &err, file.c_str(), nullptr, false, false))
+            failed = true;
+          their_vertices = attrib.vertices.size() / 3;
+          benchmark::DoNotOptimize(attrib.vertices.data());
+          benchmark::ClobberMemory();
+        });
+    if (failed) state.SkipWithError("a reader could not read the base mesh");
+    else if (their_vertices != base.relation.size()) state.SkipWithError("the two readers found different vertex counts");
+    keep(state);
+    if (scene != nullptr) scene->Release();
+  }
+  base.relese();
+  std::error_code ec;
+  fs::remove_all(prefs, ec);
+}
+BENCHMARK(BM_LoadBaseMeshVsTinyobj)->UseManualTime()->Unit(benchmark::kMillisecond);
+#endif
 
 // The loader alone: the file's lines are held by one stream, rewound before each load.
 void BM_LoadBaseMeshFromMemory(benchmark::State& state) {

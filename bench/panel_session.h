@@ -18,8 +18,9 @@
 namespace fs = std::filesystem;
 
 // The host session with the plug-in's window, the sample data folder chosen and a figure
-// built ("show", "folder", "click new"), shared by the benchmarks. Built once, outside
-// every timed loop; `error` says why it could not be.
+// built ("show", "folder", "click new"), shared by the benchmarks. Built outside every timed
+// loop; `error` says why it could not be. With `make_figure` false it stops before "click
+// new", for benchmarks of the figure's creation itself.
 struct panel_session {
   fs::path prefs;
   std::ostringstream out;
@@ -28,7 +29,7 @@ struct panel_session {
   tavrik_window* window = nullptr;
   std::string error;
 
-  panel_session() {
+  explicit panel_session(bool make_figure = true) {
     prefs = fs::temp_directory_path() / "tavrik-bench" / ("panel-prefs." + std::to_string(getpid()));
     fs::remove_all(prefs);
     fs::create_directories(prefs);
@@ -40,9 +41,9 @@ struct panel_session {
     window = new tavrik_window(session->host());
     session->adopt_window(window, window->AddRef());
     runner = std::make_unique<session_runner>(*session, runner_options{TAVRIK_SAMPLE_DIR, prefs.string()}, out);
-    for (const char* line : {"show", "folder", "click new"})
+    for (const char* line : {"show", "folder"})
       if (!run(line)) return;
-    if (!tavrik_window::figure_exists()) error = "no figure after \"click new\"";
+    if (make_figure && run("click new") && !tavrik_window::figure_exists()) error = "no figure after \"click new\"";
   }
   ~panel_session() {
     runner.reset();

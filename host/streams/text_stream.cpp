@@ -3,6 +3,7 @@
 #include <cstring>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace kvh {
 
@@ -36,6 +37,10 @@ bool read_file(const std::filesystem::path& path, std::string& content) {
 file_text_stream* file_text_stream::open_for_reading(const std::filesystem::path& path) {
   std::string content;
   if (!read_file(path, content)) return nullptr;
+  return from_text(std::move(content));
+}
+
+file_text_stream* file_text_stream::from_text(std::string content) {
   // A UTF-8 byte-order mark is no part of the first line.
   static const char bom[] = "\xEF\xBB\xBF";
   if (content.compare(0, 3, bom) == 0) content.erase(0, 3);

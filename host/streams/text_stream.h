@@ -22,6 +22,8 @@ class file_text_stream final : public ref_counted<text_stream_interface> {
   // Reading: the whole file is read at once, without a leading UTF-8 byte-order mark. Null
   // when it cannot be opened.
   static file_text_stream* open_for_reading(const std::filesystem::path& path);  // (+1)
+  // Reading text already in memory, as if it were a file's content.
+  static file_text_stream* from_text(std::string content);  // (+1)
   // Writing: null when no temporary file can be made in the destination folder.
   // `fail_after` >= 0 makes writes fail after that many bytes (test hook).
   static file_text_stream* open_for_writing(const std::filesystem::path& path, long long fail_after = -1,
