@@ -204,6 +204,7 @@ TEST(layout_loader, RefusesBrokenDocumentsWithAClearMessage) {
            bad_case{"<palette>\n<control id='a' kind='number' lable='x'/></palette>", "broken.xml:2: unknown attribute 'lable'"},
            bad_case{"<palette><grid/></palette>", "unknown element 'grid'"},
            bad_case{"<palette><control id='n' kind='number' number='float'/></palette>", "'integer' or 'real'"},
+           bad_case{"<palette><control id='n' kind='number' columns='0'/></palette>", "'columns' of control 'n' must be at least 1"},
            bad_case{"", "empty"},
        }) {
     try {
