@@ -12,3 +12,9 @@ bool parse_int_field(const char* first, const char* last, int& out);
 // written out ("inf", "nan") or reached by overflow, since they would ruin every vertex
 // they touch.
 bool parse_float_field(const char* first, const char* last, float& out);
+
+// The same conversions of the number at the start of [first, last), for readers that find a
+// field's end from the number: one past the last character taken, or null when nothing
+// converts. The field was whole when its end follows.
+const char* parse_int_prefix(const char* first, const char* last, int& out);
+const char* parse_float_prefix(const char* first, const char* last, float& out);

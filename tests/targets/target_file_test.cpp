@@ -104,6 +104,11 @@ TEST(TargetLine, FieldsFallbacksAndEnds) {
       {"x 0.1 0.2 0.3", target_line::record, true, 7},       // index of the previous record
       {"3 0.1 bad 0.3", target_line::record, true, 3},       // y of the previous record
       {"3.5 0.1 0.2 0.3", target_line::record, true, 7},
+      {"3x 0.1 0.2 0.3", target_line::record, true, 7},      // a number must make up the whole field
+      {"+3 0.1 0.2 0.3", target_line::record, false, 3},
+      {"3 0.1x 0.2 0.3", target_line::record, true, 3},
+      {"3 1e 0.2 0.3", target_line::record, true, 3},
+      {"3 + 0.2 0.3", target_line::record, true, 3},
       {"", target_line::skip, false, 7},
       {" ", target_line::end, false, 7},
       {"\t \r", target_line::end, false, 7},
@@ -128,6 +133,8 @@ TEST(TargetLine, ComponentsAreScaledAndKeptFromThePreviousRecordWhenMissingOrBad
       {"3 0.1 0.2 0.3", vec3(10, 20, 30)},
       {"3 0.5 0.25", vec3(50, 25, -7)},
       {"3 bad 0.25 1", vec3(-5, 25, 100)},
+      {"3 0.5x 0.25 1", vec3(-5, 25, 100)},  // a field that only begins with a number is bad
+      {"3 + 0.25 1", vec3(-5, 25, 100)},      // a lone sign is a field of its own
       {"3 1e37 5e36 0.5", vec3(-5, 6, 50)},  // too large once scaled: the previous values stay
       {"3", vec3(-5, 6, -7)},
   };
