@@ -27,39 +27,35 @@ struct line_count {
   }
 };
 
-// A decimal number field as a whole, or 0 when it does not convert (counted in `bad`).
-float to_float(std::string_view field, line_count& bad, int line) {
-  float v = 0.0f;
-  if (parse_float_field(field.data(), field.data() + field.size(), v)) return v;
-  bad.add(line);
-  return 0.0f;
-}
+// Separators of a record's fields: blank, tab, line feed and carriage return, and for faces
+// the slash too; one test per character.
+constexpr unsigned long long blank_bits = (1ull << ' ') | (1ull << '\t') | (1ull << '\n') | (1ull << '\r');
+constexpr unsigned long long face_bits = blank_bits | (1ull << '/');
+template <unsigned long long bits>
+struct separates {
+  bool operator()(char c) const {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 64 && ((bits >> u) & 1u) != 0;
+  }
+};
 
-// A decimal integer field as a whole; false when it does not convert.
-bool to_int(std::string_view field, int& out) {
-  return parse_int_field(field.data(), field.data() + field.size(), out);
-}
-
-// The fields of a record, between runs of separators: blank, tab, line feed and carriage
-// return, and for faces the slash too. Read one at a time, in place.
+// The fields of a record between runs of separators, converted one at a time in place.
+template <unsigned long long bits>
 class fields {
  public:
-  fields(std::string_view text, bool slash) : at_(text.data()), end_(text.data() + text.size()), slash_(slash) {}
-  // The next field; false when none is left.
-  bool next(std::string_view& field) {
-    while (at_ != end_ && is_separator(*at_)) ++at_;
-    if (at_ == end_) return false;
-    const char* const first = at_;
-    while (at_ != end_ && !is_separator(*at_)) ++at_;
-    field = std::string_view(first, static_cast<size_t>(at_ - first));
-    return true;
+  enum result { none, number, not_number };
+  explicit fields(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
+  // The next field as a number (it must make up the whole field); `none` when no field is left.
+  template <typename T>
+  result next(T& out) {
+    while (at_ != end_ && separates<bits>()(*at_)) ++at_;
+    if (at_ == end_) return none;
+    return take_field(at_, end_, separates<bits>(), out) ? number : not_number;
   }
 
  private:
-  bool is_separator(char c) const { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || (slash_ && c == '/'); }
   const char* at_;
   const char* end_;
-  bool slash_;
 };
 
 // The rest of the line after its first `n` characters.
@@ -151,12 +147,15 @@ base_mesh_report shapes_class::load(scene_interface* scene, text_stream_interfac
     const int number = lines.number();
     if (line.empty()) continue;
 
-    std::string_view field;
     if (line[0] == 'v' && (line.size() < 2 || line[1] != 't')) {
-      fields f(after(line, 2), false);
+      // Up to three numbers; a field that is not a number gives 0.
+      fields<blank_bits> f(after(line, 2));
       vec3 p;
-      for (float* c : {&p.x, &p.y, &p.z})
-        if (f.next(field)) *c = to_float(field, bad_numbers, number);
+      for (float* c : {&p.x, &p.y, &p.z}) {
+        const auto r = f.next(*c);
+        if (r == f.none) break;
+        if (r == f.not_number) bad_numbers.add(number);
+      }
       // A coordinate that would overflow once scaled is as unusable as one that does not parse.
       for (float* c : {&p.x, &p.y, &p.z})
         if (!std::isfinite(*c * scale)) {
@@ -166,10 +165,13 @@ base_mesh_report shapes_class::load(scene_interface* scene, text_stream_interfac
       positions.push_back(p * scale);
       relation.push_back(vertex_relation());
     } else if (line[0] == 'v') {
-      fields f(after(line, 3), false);
+      fields<blank_bits> f(after(line, 3));
       vec2 t;
-      for (float* c : {&t.x, &t.y})
-        if (f.next(field)) *c = to_float(field, bad_numbers, number);
+      for (float* c : {&t.x, &t.y}) {
+        const auto r = f.next(*c);
+        if (r == f.none) break;
+        if (r == f.not_number) bad_numbers.add(number);
+      }
       uvs.push_back(vec2(t.x, 1.0f - t.y));
     } else if (line[0] == 'g') {
       const std::string text(after(line, 2));
@@ -186,16 +188,18 @@ base_mesh_report shapes_class::load(scene_interface* scene, text_stream_interfac
         current = joint_code_base + (j < 0 ? 0 : j);
       }
     } else if (line[0] == 'f') {
-      fields f(after(line, 2), true);
+      fields<face_bits> f(after(line, 2));
       int index[4] = {-1, -1, -1, -1};
       int tex[4] = {-1, -1, -1, -1};
       int corners = 0;
       bool bad = false;
-      std::string_view second;
-      while (corners < 4 && f.next(field)) {
-        if (!f.next(second)) break;  // a vertex number without its texture number
+      while (corners < 4) {
         int v = 0, t = 0;
-        if (!to_int(field, v) || !to_int(second, t)) {
+        const auto rv = f.next(v);
+        if (rv == f.none) break;
+        const auto rt = f.next(t);
+        if (rt == f.none) break;  // a vertex number without its texture number
+        if (rv == f.not_number || rt == f.not_number) {
           bad = true;
           break;
         }

@@ -10,10 +10,10 @@ namespace {
 // The host refuses a line that does not fit the room offered and keeps it for the next call;
 // the buffer grows up to this size (a line beyond it ends the reading like a failed read).
 constexpr std::size_t largest_line = std::size_t(1) << 24;
-// Each read is offered room for twice the last line (at least this much): the line's end is
-// then found in a short stretch, and a longer line costs one refused call before it is read
-// with the whole buffer.
-constexpr std::size_t least_offer = 64;
+// Each read is offered room for the longest of the last few lines and a word more, starting
+// from this much: the line's end is then found within a word or two, and a longer line costs
+// a refused call for each doubling of the room before it is read.
+constexpr std::size_t first_offer = 64;
 // The buffer holds this filler wherever the stream has not written: the stream writes the
 // line and one NUL after it and leaves the rest, so the last byte that is not the filler is
 // the line's end, also when the line itself holds NUL bytes.
@@ -27,7 +27,14 @@ std::size_t written_end(const char* data, std::size_t size) {
   while (end >= sizeof fill) {
     std::uint64_t word;
     std::memcpy(&word, data + end - sizeof fill, sizeof fill);
-    if (word != fill) break;
+    if (word != fill) {
+#if defined(__GNUC__) && defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+      // The highest byte that differs from the filler is the word's last written byte.
+      return end - static_cast<std::size_t>(__builtin_clzll(word ^ fill)) / 8;
+#else
+      break;
+#endif
+    }
     end -= sizeof fill;
   }
   while (end > 0 && data[end - 1] == filler) --end;
@@ -38,7 +45,7 @@ std::size_t written_end(const char* data, std::size_t size) {
 bool line_reader::next(std::string_view& line) {
   if (buffer_.empty()) {
     buffer_.assign(256, filler);
-    offered_ = least_offer;
+    offered_ = first_offer;
   }
   for (;;) {
     // Only what the last read wrote is put back to the filler: the rest still holds it.
@@ -47,7 +54,7 @@ bool line_reader::next(std::string_view& line) {
     if (stream_.read_line(buffer_.data(), static_cast<int>(offered_))) break;
     if (stream_.is_end()) return false;
     if (offered_ < buffer_.size()) {
-      offered_ = buffer_.size();
+      offered_ = std::min(buffer_.size(), 2 * offered_);
       continue;
     }
     if (buffer_.size() >= largest_line) return false;
@@ -64,7 +71,10 @@ bool line_reader::next(std::string_view& line) {
                                  ? end - 1
                                  : static_cast<std::size_t>(std::find(data, data + offered_, '\0') - data);
   line = std::string_view(data, length);
-  offered_ = std::min(buffer_.size(), std::max(least_offer, (2 * length + 8) & ~std::size_t(7)));
+  // Room for this line, its NUL and a word of filler; a longer line's room shrinks a word
+  // per line, so that a single long line does not make every later scan long.
+  const std::size_t room = ((length + 8) & ~std::size_t(7)) + 8;
+  offered_ = std::min(buffer_.size(), std::max(room, offered_ - 8));
   ++number_;
   return true;
 }

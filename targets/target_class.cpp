@@ -14,25 +14,13 @@
 namespace {
 // Blank, tab, line feed and carriage return, in one test.
 constexpr unsigned long long separator_bits = (1ull << ' ') | (1ull << '\t') | (1ull << '\n') | (1ull << '\r');
-bool is_separator(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return u <= ' ' && ((separator_bits >> u) & 1u) != 0;
-}
-
-// The number is converted from the field's start; the field was whole when a separator or the
-// line's end follows what the conversion took. `p` ends after the field either way.
-template <typename T>
-bool whole_field(const char*& p, const char* end, const char* (*convert)(const char*, const char*, T&), T& out) {
-  T v{};
-  const char* q = convert(p, end, v);
-  if (q != nullptr && (q == end || is_separator(*q))) {
-    p = q;
-    out = v;
-    return true;
+struct separates {
+  bool operator()(char c) const {
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' && ((separator_bits >> u) & 1u) != 0;
   }
-  while (p != end && !is_separator(*p)) ++p;
-  return false;
-}
+};
+constexpr separates is_separator;
 }  // namespace
 
 target_line parse_target_line(const char* line, size_t length, target_record& rec, bool has_previous, float scale,
@@ -50,7 +38,7 @@ target_line parse_target_line(const char* line, size_t length, target_record& re
     if (p == end) break;
     if (field == 0) {
       int v;
-      if (whole_field(p, end, parse_int_prefix, v)) {
+      if (take_field(p, end, is_separator, v)) {
         read.first = v;
         index_known = true;
       } else {
@@ -59,7 +47,7 @@ target_line parse_target_line(const char* line, size_t length, target_record& re
     } else {
       float f;
       // A value that overflows once scaled is as unusable as one that does not parse.
-      if (whole_field(p, end, parse_float_prefix, f) && std::isfinite(f * scale)) {
+      if (take_field(p, end, is_separator, f) && std::isfinite(f * scale)) {
         float& c = field == 1 ? read.second.x : field == 2 ? read.second.y : read.second.z;
         c = f * scale;
       } else {
