@@ -68,6 +68,14 @@ std::string xml_escape(const std::string& text) {
   return out;
 }
 
+// Joint paths carry control characters only encoded (%XX, as written by collect): raw ones could
+// not be written back (XML cannot hold most of them, a line break ends a plain record).
+void check_path(const std::string& where, const std::string& path) {
+  for (unsigned char c : path)
+    if (c < 0x20 || c == 0x7f)
+      throw std::runtime_error(where + "the joint path has a control character (write it as %XX)");
+}
+
 std::size_t value_count(const std::string& kind) { return kind == "ball" ? 4 : 1; }
 
 bool known_kind(const std::string& kind) { return kind == "ball" || kind == "axis" || kind == "scale"; }
@@ -138,6 +146,7 @@ std::vector<joint_pose> parse_plain(const std::string& text) {
       p.values.push_back(v);
     }
     p.path = std::string(f.back());
+    check_path(where, p.path);
     poses.push_back(std::move(p));
   }
   if (!header) throw std::runtime_error("the file is empty (no \"klvmtn 1\" header)");
@@ -171,6 +180,7 @@ std::vector<joint_pose> parse_xml(const std::string& text) {
     rapidxml::xml_attribute<>* path = n->first_attribute("path");
     if (path == nullptr || *path->value() == '\0') throw std::runtime_error(where + "no path attribute");
     p.path = path->value();
+    check_path(where, p.path);
     static const char* const ball_names[] = {"x", "y", "z", "w"};
     static const char* const value_names[] = {"value"};
     const char* const* names = p.kind == "ball" ? ball_names : value_names;

@@ -126,6 +126,8 @@ TEST(pose_file_errors, a_bad_file_throws_a_clear_message_and_changes_nothing) {
       {"klvmtn 1\nscale 2 hip\n", "not a scale joint"},
       {"klvmtn 1\naxis 5 hip/knee\naxis 6 hip/knee\n", "listed twice"},
       {"klvmtn 1\naxis 5 hip/kn%ZZee\n", "no joint"},
+      {"klvmtn 1\naxis 5 hip/kn\tee\n", "control character"},
+      {"<klvmotion version=\"1\"><axis path=\"hip/kn&#10;ee\" value=\"5\"/></klvmotion>", "control character"},
       {"<klvmotion version=\"1\"><axis path=\"hip/knee\" value=\"5\">", "not well-formed"},
       {"<motion version=\"1\"/>", "<klvmotion>"},
       {"<klvmotion><axis path=\"hip/knee\" value=\"5\"/></klvmotion>", "version"},
