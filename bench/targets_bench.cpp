@@ -17,6 +17,7 @@
 #include "host/streams/text_stream.h"
 #include "side_by_side.h"
 #include "support/fake_host.h"
+#include "support/registry_drive.h"
 #include "support/target_tree.h"
 #include "targets/parameters.h"
 #include "targets/root_targets_class.h"
@@ -197,15 +198,15 @@ void macro_step(benchmark::State& state, int parameter, bool ethnics) {
   targets_test::prepare_figure(sample_vertices);
   extend_parameters[8] = 0.3f;  // a Tool value off its default: the variant sets take part
   if (ethnics) {
-    for (int item = 0; item < 5; ++item) s.root.set_slider(nullptr, 0, item, 0, 0.15f);
+    for (int item = 0; item < 5; ++item) targets_test::set_slider(s.root, 0, item, 0, 0.15f);
   }
-  s.root.set_parameter(nullptr, 2, 0.7f);
-  s.root.set_parameter(nullptr, 3, 0.3f);
+  targets_test::set_parameter(s.root, 2, 0.7f);
+  targets_test::set_parameter(s.root, 3, 0.3f);
   float value = 0.2f;
-  s.root.set_parameter(nullptr, parameter, value);  // reads every file it needs
+  targets_test::set_parameter(s.root, parameter, value);  // reads every file it needs
   for (auto _ : state) {
     value = value == 0.2f ? 0.8f : 0.2f;
-    s.root.set_parameter(nullptr, parameter, value);
+    targets_test::set_parameter(s.root, parameter, value);
   }
 }
 
@@ -224,12 +225,12 @@ void BM_DetailSliderStep(benchmark::State& state) {
   }
   side_sync = true;
   float value = -0.5f;
-  s.root.set_slider(nullptr, 1, 2, 13, value);
+  targets_test::set_slider(s.root, 1, 2, 13, value);
   for (auto _ : state) {
     value = -value;
-    s.root.set_slider(nullptr, 1, 2, 13, value);
+    targets_test::set_slider(s.root, 1, 2, 13, value);
   }
-  s.root.set_slider(nullptr, 1, 2, 13, 0);
+  targets_test::set_slider(s.root, 1, 2, 13, 0);
   side_sync = false;
 }
 BENCHMARK(BM_DetailSliderStep)->Unit(benchmark::kMicrosecond);

@@ -4,6 +4,7 @@
 
 #include "figure/shapes_class.h"
 #include "plugin/globals.h"
+#include "plugin/kelvo/ref_ptr.h"
 #include "plugin/kelvo/scene_objects.h"
 #include "plugin/report.h"
 
@@ -175,14 +176,13 @@ bool shapes_class::is_joint_moved() {
   for (int i = 0; i < JOINT_COUNT; ++i) {
     part_class* part = get_joint_part(i);
     if (part == nullptr) continue;
-    joint_state_interface* state = part->get_joint_state();
-    if (state == nullptr) continue;
+    const kv::ref_ptr<joint_state_interface> state(part->get_joint_state());
+    if (!state) continue;
     bool moved;
     if (part->is_ball_joint())
       moved = state->get_rotation() != state->get_initial_rotation();
     else
       moved = state->get_value() != state->get_initial_value();
-    state->Release();
     if (moved) return true;
   }
   return false;

@@ -5,6 +5,7 @@
 #include "figure/shapes_class.h"
 #include "plugin/globals.h"
 #include "plugin/kelvo/mark_elements.h"
+#include "plugin/kelvo/ref_ptr.h"
 #include "plugin/kelvo/scene_objects.h"
 #include "plugin/kelvo/sdk_ids.h"
 #include "plugin/report.h"
@@ -191,9 +192,8 @@ void shapes_class::make_shapes(scene_interface* scene) {
   for (const auto& m : meshes) polygons[m.first].create_polygon(scene, get_joint_part(m.second));
   for (int g : {EYELASH_GROUP, EYEBROW_GROUP, BODY_GROUP}) polygons[g].create_polygon(scene, trans_part);
 
-  if (plugin_handle_interface* tool = scene->find_plugin(extend_joint_window_uuid)) {
+  if (const kv::ref_ptr<plugin_handle_interface> tool{scene->find_plugin(extend_joint_window_uuid)}) {
     if (extend_joint_window_interface* window = tool->as_extend_joint_window()) set_extend_joint_data(scene, window);
-    tool->Release();
   }
 
   switch (select_shape_flag) {

@@ -2,6 +2,8 @@
 // the macro rows' active state.
 #include "figure/shapes_class.h"
 #include "panel/slider_rows.h"
+#include "plugin/kelvo/ref_ptr.h"
+#include "plugin/kelvo/scene_guards.h"
 #include "plugin/kelvo/scene_objects.h"
 #include "plugin/report.h"
 
@@ -35,57 +37,46 @@ void tavrik_window::tab_changed(int tab) {
 
 void tavrik_window::popup_changed(int item) {
   report_fold fold;
-  scene_interface* scene = host.get_current_scene();
+  const kv::ref_ptr<scene_interface> scene(host.get_current_scene());
   // Without a scene there is no figure to show rows for: the choice is left unapplied.
-  if (scene == nullptr) return;
-  busy = true;
-  scene->begin_change();
-  try {
-    top_targets_base& category = *targets.categories[targets.current];
-    category.set_current(item);
-    for (control_base_class* c : std::initializer_list<control_base_class*>{reset_button, sym_mode_box, l_r_button, r_l_button})
-      show_control(c, false, true);
-    sliders.hide();
-    if (scene->is_edit_mode() && scene->get_edit_kind() == 2)
-      for (polygon_class& g : base.polygons)
-        if (g.mesh != nullptr) g.mesh->group_shape();
-    scene->post_selection();
-    scene->clear_pending();
+  if (!scene) return;
+  frame f(*this, scene.get());
+  top_targets_base& category = *targets.categories[targets.current];
+  category.set_current(item);
+  for (control_base_class* c : std::initializer_list<control_base_class*>{reset_button, sym_mode_box, l_r_button, r_l_button})
+    show_control(c, false, true);
+  sliders.hide();
+  if (kv::selects_vertices(scene.get()))
+    for (polygon_class& g : base.polygons)
+      if (g.mesh != nullptr) g.mesh->group_shape();
+  scene->post_selection();
+  scene->clear_pending();
 
-    const int n = category.get_slider_number();
-    size_t pos = 0;
-    for (int i = 0; i < n; ++i) {
-      if (!category.is_view_slider(i)) continue;
-      pos = sliders.get_iterator(*this, pos);
-      slider* row = sliders.rows[pos];
-      row->set_range(category.get_slider_span(i));
-      const float v = category.get_slider_value(i);
-      // The title text is the category's buffer: copy it before the next call overwrites it.
-      const std::string title = category.get_slider_title(host, i);
-      row->renewal(i, title.c_str(), v);
-      ++pos;
-    }
-    if (targets.current == 0) {
-      for (control_base_class* c : std::initializer_list<control_base_class*>{sym_mode_box, l_r_button, r_l_button})
-        show_control(c, false, false);
-    } else {
-      show_control(sym_mode_box, true, false);
-      const bool copy_buttons = sym_mode_box == nullptr || get_check_box_int_value(*sym_mode_box) == 0;
-      show_control(l_r_button, copy_buttons, false);
-      show_control(r_l_button, copy_buttons, false);
-    }
-    show_control(reset_button, true, false);
-    for (control_base_class* c : std::initializer_list<control_base_class*>{reset_button, sym_mode_box, l_r_button, r_l_button})
-      if (c != nullptr) window_interface::invalidate(*c);
-  } catch (...) {
-    scene->end_change();
-    busy = false;
-    scene->Release();
-    throw;
+  const int n = category.get_slider_number();
+  size_t pos = 0;
+  for (int i = 0; i < n; ++i) {
+    if (!category.is_view_slider(i)) continue;
+    pos = sliders.get_iterator(*this, pos);
+    slider* row = sliders.rows[pos];
+    row->set_range(category.get_slider_span(i));
+    const float v = category.get_slider_value(i);
+    // The title text is the category's buffer: copy it before the next call overwrites it.
+    const std::string title = category.get_slider_title(host, i);
+    row->renewal(i, title.c_str(), v);
+    ++pos;
   }
-  scene->end_change();
-  busy = false;
-  scene->Release();
+  if (targets.current == 0) {
+    for (control_base_class* c : std::initializer_list<control_base_class*>{sym_mode_box, l_r_button, r_l_button})
+      show_control(c, false, false);
+  } else {
+    show_control(sym_mode_box, true, false);
+    const bool copy_buttons = sym_mode_box == nullptr || get_check_box_int_value(*sym_mode_box) == 0;
+    show_control(l_r_button, copy_buttons, false);
+    show_control(r_l_button, copy_buttons, false);
+  }
+  show_control(reset_button, true, false);
+  for (control_base_class* c : std::initializer_list<control_base_class*>{reset_button, sym_mode_box, l_r_button, r_l_button})
+    if (c != nullptr) window_interface::invalidate(*c);
 }
 
 void tavrik_window::slider_reflesh() {

@@ -3,6 +3,8 @@
 #include "figure/shapes_class.h"
 #include "panel/slider_rows.h"
 #include "plugin/globals.h"
+#include "plugin/kelvo/ref_ptr.h"
+#include "plugin/kelvo/scene_guards.h"
 #include "plugin/kelvo/scene_objects.h"
 #include "plugin/report.h"
 #include "plugin/tavrik_window.h"
@@ -13,51 +15,44 @@ constexpr int measure_key = 0x804;
 }  // namespace
 
 void tavrik_window::push_button_clicked(push_button_class& button, void*) {
-  scene_interface* scene = host.get_current_scene();
-  if (scene == nullptr) return;
+  const kv::ref_ptr<scene_interface> scene(host.get_current_scene());
+  if (!scene) return;
   const std::string id = get_control_idname(button) != nullptr ? get_control_idname(button) : "";
   report_fold fold;
-  try {
-    if (id == "get-path") {
-      get_path();
-    } else if (id == "new") {
-      create_human_part(nullptr);
-    } else if (id == "load") {
-      load_morph();
-    } else if (id == "save") {
-      if (figure_exists())
-        save_morph();
-      else
-        host.message_box("No human data.", false);
-    } else if (id == "set") {
-      preload_flag = true;
-      load_tavrik();
-    } else if (id == "alu") {
-      all_reset();
-    } else if (id == "finish") {
-      if (host.is_key_down(measure_key)) {
-        scene->begin_change();
-        base.view_size_data_vertices(menu != nullptr ? get_tab_int_value(*menu) : 0);
-        scene->end_change();
-      } else {
-        finish();
-      }
-    } else if (id == "reset") {
-      reset_rows(scene);
-    } else if (id == "l-r") {
-      copy_sides(scene, true);
-    } else if (id == "r-l") {
-      copy_sides(scene, false);
-    } else if (id == "clear") {
-      clear();
-    } else if (id == "make-target") {
-      make_original_target();
+  if (id == "get-path") {
+    get_path();
+  } else if (id == "new") {
+    create_human_part(nullptr);
+  } else if (id == "load") {
+    load_morph();
+  } else if (id == "save") {
+    if (figure_exists())
+      save_morph();
+    else
+      host.message_box("No human data.", false);
+  } else if (id == "set") {
+    preload_flag = true;
+    load_tavrik();
+  } else if (id == "alu") {
+    all_reset();
+  } else if (id == "finish") {
+    if (host.is_key_down(measure_key)) {
+      kv::scene_change change(scene.get());
+      base.view_size_data_vertices(menu != nullptr ? get_tab_int_value(*menu) : 0);
+    } else {
+      finish();
     }
-  } catch (...) {
-    scene->Release();
-    throw;
+  } else if (id == "reset") {
+    reset_rows(scene.get());
+  } else if (id == "l-r") {
+    copy_sides(scene.get(), true);
+  } else if (id == "r-l") {
+    copy_sides(scene.get(), false);
+  } else if (id == "clear") {
+    clear();
+  } else if (id == "make-target") {
+    make_original_target();
   }
-  scene->Release();
 }
 
 void tavrik_window::checkbox_value_changed(checkbox_class& box, void*) {
@@ -70,17 +65,16 @@ void tavrik_window::checkbox_value_changed(checkbox_class& box, void*) {
 }
 
 void tavrik_window::reset_rows(scene_interface* scene) {
-  scene->begin_change();
+  kv::scene_change change(scene);
   for (slider* row : sliders.rows) {
     if (!row->is_shown()) break;
     row->reset_value();
     morph_body(scene, row->index, row->get_value());
   }
-  scene->end_change();
 }
 
 void tavrik_window::copy_sides(scene_interface* scene, bool left_to_right) {
-  scene->begin_change();
+  kv::scene_change change(scene);
   auto& rows = sliders.rows;
   for (size_t k = 0; k < rows.size(); ++k) {
     slider* r = rows[k];
@@ -108,7 +102,6 @@ void tavrik_window::copy_sides(scene_interface* scene, bool left_to_right) {
       morph_body(scene, j, v);
     }
   }
-  scene->end_change();
 }
 
 void tavrik_window::finish() {
@@ -144,14 +137,12 @@ void tavrik_window::all_reset() {
   for (auto& category : targets.categories) category->reset();
   for (int i = 0; i < 5; ++i)
     if (parameter_slider* row = parameter_row(i)) row->reset_value();
-  scene_interface* scene = host.get_current_scene();
-  if (scene == nullptr) return;
-  scene->begin_change();
-  base.reset(scene);
-  morph_by_parameter(scene, 0, 0.5f);
+  const kv::ref_ptr<scene_interface> scene(host.get_current_scene());
+  if (!scene) return;
+  kv::scene_change change(scene.get());
+  base.reset(scene.get());
+  morph_by_parameter(scene.get(), 0, 0.5f);
   base.set_xpos();
-  scene->end_change();
-  scene->Release();
 }
 
 void tavrik_window::shapes_being_deleted(bool&, scene_interface* scene, int n, shape_class* const* shapes, void*) {

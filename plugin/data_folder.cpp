@@ -8,6 +8,7 @@
 #include "plugin/globals.h"
 #include "plugin/identity.h"
 #include "plugin/kelvo/host_interfaces.h"
+#include "plugin/kelvo/ref_ptr.h"
 #include "plugin/line_reader.h"
 #include "plugin/tavrik_window.h"
 
@@ -49,15 +50,12 @@ void apply_control_line(const std::string& line) {
 }  // namespace
 
 void tavrik_window::get_path() {
-  dialog_interface* dialog = host.create_dialog();
-  if (dialog == nullptr) return;
+  const kv::ref_ptr<dialog_interface> dialog(host.create_dialog());
+  if (!dialog) return;
   dialog->set_title("tavrik path");
   const int item = dialog->add_path_item("path", dialog_interface::path_folder);
   dialog->set_string(item, file_path.c_str());
-  if (!dialog->ask()) {
-    dialog->Release();
-    return;
-  }
+  if (!dialog->ask()) return;
   const char* chosen = dialog->get_string(item);
   file_path = chosen != nullptr ? chosen : "";
   if (path_exists(fs::path(file_path) / "data" / "3dobjs" / "base.obj")) {
@@ -79,7 +77,6 @@ void tavrik_window::get_path() {
   } else {
     init_preference();
   }
-  dialog->Release();
 }
 
 void tavrik_window::init_preference() {
@@ -100,18 +97,17 @@ void tavrik_window::regist_preference() {
     store->delete_record(tavrik_uuid);
     return;
   }
-  record_stream_interface* record = store->open_for_writing(tavrik_uuid);
-  if (record == nullptr) return;
+  const kv::ref_ptr<record_stream_interface> record(store->open_for_writing(tavrik_uuid));
+  if (!record) return;
   record->reserve(static_cast<int>(file_path.size()) + 10);
   record->write_text(file_path.c_str());
   record->write_char(0);
-  record->Release();
 }
 
 void tavrik_window::get_preference() {
   preference_store_interface* store = host.get_preference_store();
-  record_stream_interface* record = store != nullptr ? store->open_for_reading(tavrik_uuid) : nullptr;
-  if (record == nullptr) {
+  const kv::ref_ptr<record_stream_interface> record(store != nullptr ? store->open_for_reading(tavrik_uuid) : nullptr);
+  if (!record) {
     path_valid = false;
     return;
   }
@@ -124,7 +120,6 @@ void tavrik_window::get_preference() {
   path_valid = true;
   file_path = text;
   targets_path = targets_folder_of(file_path);
-  record->Release();
 }
 
 void tavrik_window::set_flags() {
@@ -137,10 +132,9 @@ void tavrik_window::set_flags() {
   usexml_flag = path_exists(data / "usexml");
   const fs::path control = data / "kelvo.cnt";
   if (!path_exists(control) || xkelvo == nullptr) return;
-  text_stream_interface* stream = xkelvo->open_text_stream(control.string().c_str(), true);
-  if (stream == nullptr) return;
+  const kv::ref_ptr<text_stream_interface> stream(xkelvo->open_text_stream(control.string().c_str(), true));
+  if (!stream) return;
   line_reader lines(*stream);
   std::string line;
   while (lines.next(line)) apply_control_line(line);
-  stream->Release();
 }

@@ -11,6 +11,7 @@
 #include "plugin/file_checks.h"
 #include "plugin/globals.h"
 #include "plugin/kelvo/mark_elements.h"
+#include "plugin/kelvo/ref_ptr.h"
 #include "plugin/kelvo/scene_objects.h"
 #include "plugin/kelvo/sdk_ids.h"
 #include "plugin/report.h"
@@ -25,13 +26,13 @@ enum creation_step { step_shapes = 4, step_skin = 5, step_surfaces = 6, step_edg
 
 
 void mark_edges(scene_interface* scene, kelvo_interface& host, const fs::path& file) {
-  text_stream_interface* stream = host.open_text_stream(file.string().c_str(), true);
-  if (stream == nullptr) return;
+  const kv::ref_ptr<text_stream_interface> stream(host.open_text_stream(file.string().c_str(), true));
+  if (!stream) return;
   const std::vector<int32_t> list = read_edges(*stream);
   const std::vector<int32_t> edges(list.begin(), list.end());  // exactly their count
-  plugin_handle_interface* plugin = host.find_plugin(elements_preference_uuid);
+  const kv::ref_ptr<plugin_handle_interface> plugin(host.find_plugin(elements_preference_uuid));
   mark_elements record;
-  record.tool = plugin != nullptr ? plugin->as_element_marking_tool() : nullptr;
+  record.tool = plugin ? plugin->as_element_marking_tool() : nullptr;
   polygon_mesh_class* body = base.polygons[BODY_GROUP].mesh;
   if (record.tool != nullptr && body != nullptr) {
     if (shape_class* shape = scene->get_shape_by_number(body->number())) {
@@ -40,8 +41,6 @@ void mark_edges(scene_interface* scene, kelvo_interface& host, const fs::path& f
       body->set_edge_display(view_edges_flag);
     }
   }
-  if (plugin != nullptr) plugin->Release();
-  stream->Release();
 }
 
 }  // namespace
@@ -57,15 +56,12 @@ bool tavrik_window::load_tavrik() {
   if (!base.relation.empty()) return true;
   const fs::path obj = fs::path(file_path) / "data" / "3dobjs" / "base.obj";
   const std::string name = obj.string();
-  text_stream_interface* stream = host.open_text_stream(name.c_str(), true);
-  if (stream == nullptr) {
+  const kv::ref_ptr<text_stream_interface> stream(host.open_text_stream(name.c_str(), true));
+  if (!stream) {
     report(&host, "Can't open base mesh[%s].", name.c_str());
     return true;
   }
-  scene_interface* scene = host.get_current_scene();
-  const base_mesh_report read = base.load(scene, stream);
-  stream->Release();
-  if (scene != nullptr) scene->Release();
+  const base_mesh_report read = base.load(kv::ref_ptr<scene_interface>(host.get_current_scene()).get(), stream.get());
   if (base.relation.empty()) {
     report(&host, "No vertices in base mesh[%s].", name.c_str());
     return true;
@@ -90,20 +86,19 @@ void tavrik_window::create_human_part(const char* surface) {
   load_tavrik();
   // Without a base mesh there is no figure to build; the reason was said by load_tavrik.
   if (path_valid && base.relation.empty()) return;
-  scene_interface* scene = host.get_current_scene();
-  if (scene != nullptr) {
+  const kv::ref_ptr<scene_interface> scene(host.get_current_scene());
+  if (scene) {
     int step = step_shapes;
     try {
       const fs::path data = fs::path(file_path) / "data";
-      base.make_shapes(scene);
+      base.make_shapes(scene.get());
       step = step_skin;
       const fs::path skin = data / "tavrik.ssk";
       std::error_code ec;
       if (fs::exists(skin, ec)) {
         const std::string name = skin.string();
-        if (text_stream_interface* stream = scene->open_text_stream(name.c_str(), true)) {
-          skin_importer importer(scene, stream, base.root_part, nullptr);
-          stream->Release();
+        if (const kv::ref_ptr<text_stream_interface> stream{scene->open_text_stream(name.c_str(), true)}) {
+          skin_importer importer(scene.get(), stream.get(), base.root_part, nullptr);
           if (importer.damaged_line > 0)
             report(&host, "Skin file[%s] damaged at line %i; skin kept for %i objects.", name.c_str(),
                    importer.damaged_line, importer.objects_kept);
@@ -112,33 +107,27 @@ void tavrik_window::create_human_part(const char* surface) {
         }
       }
       step = step_surfaces;
-      base.set_shapes_surface(scene, surface);
+      base.set_shapes_surface(scene.get(), surface);
       step = step_edges;
       const fs::path edges = data / "edges.data";
-      if (non_empty_file(edges)) mark_edges(scene, host, edges);
+      if (non_empty_file(edges)) mark_edges(scene.get(), host, edges);
     } catch (...) {
       report(&host, "ERROR in makeing mesh [%i]", step);
     }
   }
-  try {
-    all_reset();
-    set_para_slider_active(true);
-    for (push_button_class* b : {save_button, init_button, make_target_button, finish_button}) show_control(b, true, true);
-    if (menu != nullptr) {
-      set_tab_int_value(*menu, 0);
-      show_control(menu, true, true);
-    }
-    targets.current = 0;
-    targets.categories[0]->set_current(0);
-    if (popup != nullptr) {
-      set_items(*popup, targets.categories[0]->get_menu(host));
-      set_popup_int_value(*popup, -1);
-      show_control(popup, true, true);
-    }
-    base.view_size_data();
-  } catch (...) {
-    if (scene != nullptr) scene->Release();
-    throw;
+  all_reset();
+  set_para_slider_active(true);
+  for (push_button_class* b : {save_button, init_button, make_target_button, finish_button}) show_control(b, true, true);
+  if (menu != nullptr) {
+    set_tab_int_value(*menu, 0);
+    show_control(menu, true, true);
   }
-  if (scene != nullptr) scene->Release();
+  targets.current = 0;
+  targets.categories[0]->set_current(0);
+  if (popup != nullptr) {
+    set_items(*popup, targets.categories[0]->get_menu(host));
+    set_popup_int_value(*popup, -1);
+    show_control(popup, true, true);
+  }
+  base.view_size_data();
 }

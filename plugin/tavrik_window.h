@@ -3,6 +3,7 @@
 // commands on the one figure.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -78,7 +79,27 @@ class tavrik_window : public window_interface {
   void popup_changed(int item);
   void slider_reflesh();
 
-  // Row events and the two morph frames.
+  // The window's frame: busy for as long as it lives, so row events arriving meanwhile are
+  // dropped, and the scene inside one change until end_change() or the frame's end.
+  class frame {
+   public:
+    frame(tavrik_window& window, scene_interface* scene);
+    ~frame();
+    void end_change();
+    frame(const frame&) = delete;
+    frame& operator=(const frame&) = delete;
+
+   private:
+    tavrik_window& window_;
+    scene_interface* scene_;
+  };
+  // One morph frame: `step` moves the categories, then the figure is updated (marking the
+  // vertices it moves in vertex-selection mode), the rows refreshed when asked and the
+  // measurements shown. A failure is reported as `failure`, or passed on when that is null.
+  void morph_frame(scene_interface* scene, const char* failure, const std::function<void()>& step,
+                   bool refresh_rows = true);
+
+  // Row events and the morphs they run.
   void dragged(int index, float value);
   void clicked(int index, float value);
   void parameter_dragged(int index, float value);

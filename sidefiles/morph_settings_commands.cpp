@@ -8,6 +8,7 @@
 #include "plugin/dialogs/filepath_dialog.h"
 #include "plugin/file_checks.h"
 #include "plugin/globals.h"
+#include "plugin/kelvo/ref_ptr.h"
 #include "plugin/kelvo/scene_objects.h"
 #include "plugin/report.h"
 #include "plugin/tavrik_window.h"
@@ -34,33 +35,6 @@ bool ask_settings_file(std::string& path, bool open) {
   return true;
 }
 
-// Keeps the window's busy flag and the scene change of a load paired on every path.
-struct load_frame {
-  tavrik_window& window;
-  scene_interface* scene;
-  load_frame(tavrik_window& w, scene_interface* s) : window(w), scene(s) {
-    window.busy = true;
-    if (scene != nullptr) scene->begin_change();
-  }
-  void close() {
-    if (scene != nullptr) scene->end_change();
-    scene = nullptr;
-  }
-  ~load_frame() {
-    close();
-    window.busy = false;
-  }
-};
-
-// Releases a host object on every path.
-template <class T>
-struct released {
-  T* object;
-  ~released() {
-    if (object != nullptr) object->Release();
-  }
-};
-
 }  // namespace
 
 void tavrik_window::save_morph() {
@@ -85,7 +59,7 @@ void tavrik_window::save_morph(std::string& path) {
   }
   bool failed;
   {
-    released<text_stream_interface> ref{stream};
+    const kv::ref_ptr<text_stream_interface> ref(stream);
     targets.save_morph(*stream, tag);
     failed = stream->failed();
   }
@@ -104,16 +78,16 @@ void tavrik_window::load_morph() {
     report_text(&host, "Can't found morph file.");
     return;
   }
-  released<text_stream_interface> stream{host.open_text_stream(path.c_str(), true)};
-  if (stream.object == nullptr) return;
-  if (load_morph(stream.object, path.c_str())) return;
+  const kv::ref_ptr<text_stream_interface> stream(host.open_text_stream(path.c_str(), true));
+  if (!stream) return;
+  if (load_morph(stream.get(), path.c_str())) return;
   // The pose needs the figure's joints: without a figure there is nothing to pose.
   if (figure_exists()) base.load_pose(side_path(path));
 }
 
 bool tavrik_window::load_morph(text_stream_interface* stream, const char* path) {
-  released<scene_interface> scene{host.get_current_scene()};
-  if (scene.object == nullptr || stream == nullptr) return true;
+  const kv::ref_ptr<scene_interface> scene(host.get_current_scene());
+  if (!scene || stream == nullptr) return true;
   // The whole file is read before anything changes: a file without a single setting (not a
   // settings file, empty, or damaged throughout) leaves the user's figure as it is.
   const settings_content content = targets.read_morph(*stream);
@@ -127,7 +101,7 @@ bool tavrik_window::load_morph(text_stream_interface* stream, const char* path) 
   if (figure_exists()) {
     load_tavrik();  // the targets again after "clear" or a new folder
     all_reset();
-    base.set_shapes_surface(scene.object, path);
+    base.set_shapes_surface(scene.get(), path);
   } else {
     create_human_part(path);
     if (!figure_exists()) {
@@ -136,19 +110,18 @@ bool tavrik_window::load_morph(text_stream_interface* stream, const char* path) 
       return true;
     }
   }
-  {
-    load_frame frame(*this, scene.object);
-    targets.apply_morph(content);
-    for (int i = 0; i < 5; ++i)
-      if (parameter_slider* row = parameter_row(i)) row->set_value(parameters[i]);
-    const bool mark = scene.object->is_edit_mode() && scene.object->get_edit_kind() == 2;
-    base.morph_finish(scene.object, mark);
-    base.view_size_data();
-    frame.close();
-    if (popup != nullptr) {
-      const int item = get_popup_int_value(*popup);
-      if (item >= 0) popup_changed(item);
-    }
+  // The popup's rows are rebuilt after the frame, so the frame leaves them alone.
+  morph_frame(
+      scene.get(), nullptr,
+      [&] {
+        targets.apply_morph(content);
+        for (int i = 0; i < 5; ++i)
+          if (parameter_slider* row = parameter_row(i)) row->set_value(parameters[i]);
+      },
+      false);
+  if (popup != nullptr) {
+    const int item = get_popup_int_value(*popup);
+    if (item >= 0) popup_changed(item);
   }
   return false;
 }

@@ -8,6 +8,7 @@
 #include "plugin/file_checks.h"
 #include "plugin/globals.h"
 #include "plugin/report.h"
+#include "plugin/kelvo/ref_ptr.h"
 #include "plugin/kelvo/scene_objects.h"
 
 namespace {
@@ -19,14 +20,6 @@ void tell(const char* line, const std::string& file) {
   report_text(xkelvo, line);
   report_text(xkelvo, file.c_str());
 }
-
-// The motion of a part, released on every path.
-struct motion_reference {
-  motion_interface* motion;
-  ~motion_reference() {
-    if (motion != nullptr) motion->Release();
-  }
-};
 
 // Removes the pose file under the other name once a new pose is written, so that loading
 // never prefers a pose this save did not write.
@@ -46,8 +39,8 @@ bool shapes_class::save_pose(const std::string& base_name, save_set* set) {
   const std::string& name = usexml_flag ? xml : plain;
   const std::string& other = usexml_flag ? plain : xml;
   const std::string file = set != nullptr ? set->place(name) : name;
-  motion_reference ref{file.empty() ? nullptr : scale_part->get_motion()};
-  if (ref.motion == nullptr) {
+  const kv::ref_ptr<motion_interface> motion(file.empty() ? nullptr : scale_part->get_motion());
+  if (!motion) {
     tell("Tavrik ERROR!! in saving pose file", name);
     return false;
   }
@@ -56,7 +49,7 @@ bool shapes_class::save_pose(const std::string& base_name, save_set* set) {
   if (!was_on) xkelvo->set_bool_switch(true);
   bool saved = true;
   try {
-    ref.motion->save(file.c_str());
+    motion->save(file.c_str());
   } catch (...) {
     saved = false;
     tell("Tavrik ERROR!! in saving pose file", name);
@@ -82,13 +75,13 @@ void shapes_class::load_pose(const std::string& base_name) {
 
 void shapes_class::load_posex(const std::string& file) {
   if (scale_part == nullptr) return;
-  motion_reference ref{scale_part->get_motion()};
-  if (ref.motion == nullptr) {
+  const kv::ref_ptr<motion_interface> motion(scale_part->get_motion());
+  if (!motion) {
     tell("Tavrik ERROR!! in loading pose file", file);
     return;
   }
   try {
-    ref.motion->load(file.c_str());
+    motion->load(file.c_str());
   } catch (...) {
     tell("Tavrik ERROR!! in loading pose file", file);
   }

@@ -3,6 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
+#include "plugin/kelvo/ref_ptr.h"
+#include "plugin/line_reader.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -101,26 +104,24 @@ bool save_set::commit() {
 
 bool save_set::write_journal(bool ready) {
   step("journal");
-  text_stream_interface* out = host_.open_text_stream(journal_.c_str(), false);
-  if (out == nullptr) return false;
+  const kv::ref_ptr<text_stream_interface> out(host_.open_text_stream(journal_.c_str(), false));
+  if (!out) return false;
   out->write(ready ? ready_mark : writing_mark).end_line();
   for (const entry& e : entries_) out->write(e.put ? "put " : "drop ").write(e.file.c_str()).end_line();
-  const bool failed = out->failed();
-  out->Release();
-  return !failed;
+  return !out->failed();
 }
 
 bool save_set::read_journal(kelvo_interface& host, const std::string& journal, bool& ready,
                             std::vector<entry>& entries) {
   std::error_code ec;
   if (!fs::exists(journal, ec)) return false;
-  text_stream_interface* in = host.open_text_stream(journal.c_str(), true);
-  if (in == nullptr) return false;
-  std::vector<char> line(8192);
+  const kv::ref_ptr<text_stream_interface> in(host.open_text_stream(journal.c_str(), true));
+  if (!in) return false;
+  line_reader lines(*in);
+  std::string text;
   bool first = true;
   ready = false;
-  while (!in->is_end() && in->read_line(line.data(), static_cast<int>(line.size()))) {
-    const std::string text(line.data());
+  while (lines.next(text)) {
     if (first) {
       ready = text == ready_mark;
       first = false;
@@ -130,7 +131,6 @@ bool save_set::read_journal(kelvo_interface& host, const std::string& journal, b
       entries.push_back({false, text.substr(5)});
     }
   }
-  in->Release();
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include "sidefiles/save_set.h"
 #include "plugin/file_checks.h"
 #include "plugin/globals.h"
+#include "plugin/kelvo/ref_ptr.h"
 #include "plugin/kelvo/scene_objects.h"
 
 namespace fs = std::filesystem;
@@ -20,7 +21,8 @@ fs::path data_folder() { return fs::path(file_path) / "data"; }
 // The shape's own surface, created when it has none yet.
 surface_interface* own_surface(shape_class& shape) {
   if (surface_interface* s = shape.get_own_surface()) return s;
-  if (surface_interface* created = shape.create_own_surface()) created->Release();
+  // The shape holds a reference of its own; the one returned is given back here.
+  const kv::ref_ptr<surface_interface> created(shape.create_own_surface());
   return shape.get_own_surface();
 }
 
@@ -95,7 +97,7 @@ void shapes_class::set_shapes_surface(scene_interface* scene, const char* file) 
   const bool root_found = load_root_surface(in_folder(std::string(root_part->get_name()) + ".klvsfc"));
   if (root_found || all_found) return;
 
-  if (surface_interface* created = root_part->create_own_surface()) created->Release();
+  const kv::ref_ptr<surface_interface> created(root_part->create_own_surface());  // the part holds its own
   surface_interface* s = root_part->get_own_surface();
   if (s == nullptr) return;
   s->set_setting(0, 0.05f);
@@ -129,9 +131,7 @@ void shapes_class::set_shapes_surface(scene_interface* scene, const char* file) 
       l->set_switch(0, 1);
       l->set_switch(1, 1);
       if (l0 != nullptr) {
-        image_interface* image = l0->get_image();
-        l->set_image(image);
-        if (image != nullptr) image->Release();
+        l->set_image(kv::ref_ptr<image_interface>(l0->get_image()).get());
       }
     }
   }

@@ -1,14 +1,16 @@
 // The target writer: the "make-target" command saves the figure's change since its last
 // snapshot as a new target file, one record per moved base-mesh vertex.
-#include <cstdio>
 #include <string>
 
 #include "figure/shapes_class.h"
 #include "plugin/dialogs/filepath_dialog.h"
 #include "plugin/file_checks.h"
 #include "plugin/globals.h"
+#include "plugin/kelvo/ref_ptr.h"
+#include "plugin/kelvo/scene_guards.h"
 #include "plugin/kelvo/scene_objects.h"
 #include "plugin/tavrik_window.h"
+#include "targets/target_class.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ bool vertex_selected(polygon_mesh_class* mesh, int i) {
 
 void shapes_class::write_original_target(scene_interface* scene, text_stream_interface* stream) {
   if (stream == nullptr) return;
-  const bool selective = scene != nullptr && scene->is_edit_mode() && scene->get_edit_kind() == 2;
+  const bool selective = kv::selects_vertices(scene);
   const float to_base = scale != 0 ? 1.0f / scale : 1.0f;
   const int n = static_cast<int>(relation.size());
   for (int v = 0; v < n; ++v) {
@@ -51,11 +53,7 @@ void shapes_class::write_original_target(scene_interface* scene, text_stream_int
     }
     const float square = d.x * d.x + d.y * d.y + d.z * d.z;
     if (static_cast<double>(square) <= static_cast<double>(moved_threshold)) continue;
-    d = d * to_base;
-    char record[160];
-    std::snprintf(record, sizeof record, "%i %f %f %f\n", v, static_cast<double>(d.x), static_cast<double>(d.y),
-                  static_cast<double>(d.z));
-    stream->write(record);
+    stream->write(target_record_text(v, d * to_base).c_str());
   }
 }
 
@@ -69,23 +67,17 @@ void tavrik_window::make_original_target() {
 }
 
 void tavrik_window::make_original_target(std::string file) {
-  text_stream_interface* stream = host.open_text_stream(file.c_str(), false);
-  if (stream == nullptr) {
-    host.message_box("Couldn't save target.", false);
-    return;
+  bool failed;
+  {
+    const kv::ref_ptr<text_stream_interface> stream(host.open_text_stream(file.c_str(), false));
+    if (!stream) {
+      host.message_box("Couldn't save target.", false);
+      return;
+    }
+    base.write_original_target(kv::ref_ptr<scene_interface>(host.get_current_scene()).get(), stream.get());
+    // A write that failed leaves the previous file in place when the stream is released:
+    // the user is told instead of being left to believe the target was made.
+    failed = stream->failed();
   }
-  scene_interface* scene = host.get_current_scene();
-  try {
-    base.write_original_target(scene, stream);
-  } catch (...) {
-    if (scene != nullptr) scene->Release();
-    stream->Release();
-    throw;
-  }
-  if (scene != nullptr) scene->Release();
-  // A write that failed leaves the previous file in place when the stream is released:
-  // the user is told instead of being left to believe the target was made.
-  const bool failed = stream->failed();
-  stream->Release();
   if (failed) host.message_box("Couldn't save target.", false);
 }

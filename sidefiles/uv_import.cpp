@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "figure/shapes_class.h"
+#include "plugin/kelvo/ref_ptr.h"
 #include "plugin/kelvo/scene_objects.h"
 #include "plugin/line_reader.h"
 #include "plugin/report.h"
@@ -113,10 +114,8 @@ void shapes_class::set_uvs(text_stream_interface* stream, polygon_mesh_class& me
 }
 
 void shapes_class::load_uv(scene_interface* scene, polygon_mesh_class& mesh, const std::string& file) {
-  text_stream_interface* stream = scene->open_text_stream(file.c_str(), true);
-  if (stream == nullptr) return;
-  load_uv(scene, mesh, stream);
-  stream->Release();
+  const kv::ref_ptr<text_stream_interface> stream(scene->open_text_stream(file.c_str(), true));
+  if (stream) load_uv(scene, mesh, stream.get());
 }
 
 void shapes_class::load_uv(scene_interface* scene, polygon_mesh_class& mesh, text_stream_interface* stream) {

@@ -1,8 +1,8 @@
 // Morph targets: the registry of the seven target categories, the scan of the targets
 // folder, slider and parameter routing, and the morph settings file.
 //
-// Nothing here touches the window or the slider panel; the figure is reached only through
-// `shapes_class::morph` and, in the drive helpers, `morph_finish`.
+// Nothing here touches the window, the slider panel or the scene; the figure is reached only
+// through `shapes_class::morph`.
 #pragma once
 
 #include <array>
@@ -77,17 +77,6 @@ class root_targets_class {
   void reset();
   // Drops every binding; the next `regist` scans anew.
   void clear();
-
-  // Drive helpers for the runner and tests: each does what the slider event or command does,
-  // minus the panel, and then moves the figure (`morph_finish`). `scene` may be null.
-  // Selects tab `tab` and item `item` of its popup, as a tab change and popup choice do.
-  void select(int tab, int item);
-  // Slider `slider` of item `item` on tab `tab` moved to `value`.
-  void set_slider(scene_interface* scene, int tab, int item, int slider, float value);
-  // Body parameter moved (gender, age, muscle, weight, height).
-  void set_parameter(scene_interface* scene, int parameter, float value);
-  // Applies a settings file onto a figure whose targets all stand at weight 0.
-  void apply_settings(scene_interface* scene, text_stream_interface& stream);
 
   top_macro_class& macro_category();
   top_detail_class& detail_category();

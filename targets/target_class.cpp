@@ -1,11 +1,13 @@
 #include "targets/target_class.h"
 
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <string_view>
 
 #include "figure/shapes_class.h"
 #include "plugin/globals.h"
+#include "plugin/kelvo/ref_ptr.h"
 #include "plugin/line_reader.h"
 #include "plugin/report.h"
 #include "targets/name_match.h"
@@ -77,20 +79,20 @@ std::string target_class::full_path() const { return (std::filesystem::path(targ
 bool target_class::load() {
   if (!need_load || file.empty()) return false;
   const std::string path = full_path();
-  text_stream_interface* stream = xkelvo != nullptr ? xkelvo->open_text_stream(path.c_str(), true) : nullptr;
-  if (stream == nullptr) {
+  const kv::ref_ptr<text_stream_interface> stream(xkelvo != nullptr ? xkelvo->open_text_stream(path.c_str(), true)
+                                                                    : nullptr);
+  if (!stream) {
     if (!open_failure_reported) report(xkelvo, "Can't open target file[%s].", path.c_str());
     open_failure_reported = true;
     return true;
   }
   bool failed;
   try {
-    failed = load(stream);
+    failed = load(stream.get());
   } catch (const std::exception&) {
     failed = true;
     need_load = false;  // what was read stays; reading it again would apply it twice
   }
-  stream->Release();
   if (failed) report(xkelvo, "Failed at target file[%s] loading.", path.c_str());
   return failed;
 }
@@ -148,4 +150,11 @@ void target_class::clear() {
 bool target_class::load_has_records() {
   load();
   return !records.empty();
+}
+
+std::string target_record_text(int vertex, const vec3& offset) {
+  char record[160];
+  std::snprintf(record, sizeof record, "%i %f %f %f\n", vertex, static_cast<double>(offset.x),
+                static_cast<double>(offset.y), static_cast<double>(offset.z));
+  return record;
 }

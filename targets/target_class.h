@@ -22,6 +22,10 @@ enum class target_line { skip, end, record, no_record };
 target_line parse_target_line(const char* line, size_t length, target_record& rec, bool has_previous, float scale,
                               bool& error);
 
+// One record as a target file holds it, the line parse_target_line reads back: the vertex
+// number and the offset in base-mesh units ("%i %f %f %f" and a line end).
+std::string target_record_text(int vertex, const vec3& offset);
+
 class target_class {
  public:
   std::vector<target_record> records;

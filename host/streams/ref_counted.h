@@ -4,6 +4,8 @@
 
 #include <atomic>
 
+#include "plugin/kelvo/ref_ptr.h"
+
 namespace kvh {
 
 // Number of host objects built on ref_counted that are alive right now.
@@ -36,25 +38,7 @@ class ref_counted : public Interface {
   int count_ = 1;
 };
 
-// Holds one reference to a host object and releases it when it goes.
-template <class T>
-class ref_ptr {
- public:
-  ref_ptr() = default;
-  explicit ref_ptr(T* adopted) : p_(adopted) {}  // takes over a (+1) reference
-  ref_ptr(const ref_ptr& o) : p_(o.p_) { if (p_) p_->AddRef(); }
-  ref_ptr(ref_ptr&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
-  ref_ptr& operator=(ref_ptr o) noexcept { std::swap(p_, o.p_); return *this; }
-  ~ref_ptr() { if (p_) p_->Release(); }
-  static ref_ptr share(T* p) { if (p) p->AddRef(); return ref_ptr(p); }
-  T* get() const { return p_; }
-  T* operator->() const { return p_; }
-  T& operator*() const { return *p_; }
-  explicit operator bool() const { return p_ != nullptr; }
-  T* detach() { T* p = p_; p_ = nullptr; return p; }
-
- private:
-  T* p_ = nullptr;
-};
+// The holder of one reference is the SDK's.
+using kv::ref_ptr;
 
 }  // namespace kvh

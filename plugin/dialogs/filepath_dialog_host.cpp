@@ -5,26 +5,15 @@
 
 #include "plugin/dialogs/file_type_rules.h"
 #include "plugin/globals.h"
-
-namespace {
-
-// Releases the dialog on every path.
-struct dialog_reference {
-  dialog_interface* dialog;
-  ~dialog_reference() {
-    if (dialog != nullptr) dialog->Release();
-  }
-};
-
-}  // namespace
+#include "plugin/kelvo/ref_ptr.h"
 
 bool filepath_dialog(std::string& path, int count, char const** types, bool open) {
   path.clear();
   if (xkelvo == nullptr) return false;
-  dialog_reference ref{xkelvo->create_dialog()};
-  if (ref.dialog == nullptr) return false;
+  const kv::ref_ptr<dialog_interface> held(xkelvo->create_dialog());
+  if (!held) return false;
 
-  dialog_interface& dialog = *ref.dialog;
+  dialog_interface& dialog = *held;
   dialog.set_title(open ? "Open" : "Save");
   const int item =
       dialog.add_path_item(open ? "Open" : "Save as", open ? dialog_interface::path_file : dialog_interface::path_new_file);

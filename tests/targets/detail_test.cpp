@@ -76,7 +76,7 @@ TEST_F(Detail, SlidersShowOnlyWhereFilesGiveRecords) {
   tree.add("details/nose-old.target");
   root.clear();
   ASSERT_FALSE(root.regist());
-  root.select(1, 4);
+  targets_test::select(root, 1, 4);
   top_targets_base& details = *root.categories[1];
   ASSERT_EQ(details.get_slider_number(), 42);
   std::vector<int> shown;
@@ -84,7 +84,7 @@ TEST_F(Detail, SlidersShowOnlyWhereFilesGiveRecords) {
     if (details.is_view_slider(i)) shown.push_back(i);
   EXPECT_EQ(shown, (std::vector<int>{9, 27}));  // the empty file shows nothing; only side 0 exists
 
-  root.select(1, ear);
+  targets_test::select(root, 1, ear);
   shown.clear();
   for (int i = 0; i < 42; ++i)
     if (details.is_view_slider(i)) shown.push_back(i);
@@ -96,7 +96,7 @@ TEST_F(Detail, CaptionsAndSpans) {
   tree.add("details/ear-wiggle.target");
   root.clear();
   ASSERT_FALSE(root.regist());
-  root.select(1, ear);
+  targets_test::select(root, 1, ear);
   top_targets_base& details = *root.categories[1];
   struct case_t {
     int slider;
@@ -122,7 +122,7 @@ TEST_F(Detail, AVariantAppendedOnOneSideIsReachable) {
   tree.add("details/l-ear-wiggle.target");
   root.clear();
   ASSERT_FALSE(root.regist());
-  root.select(1, ear);
+  targets_test::select(root, 1, ear);
   top_targets_base& details = *root.categories[1];
   ASSERT_EQ(details.get_slider_number(), 45);
   EXPECT_FALSE(details.is_view_slider(42));

@@ -228,12 +228,12 @@ TEST_F(Macro, MenuItemsAreGroupIndices) {
   scan({"macrodetails/asia-tenri-female-young.target", "macrodetails/asia-oka-female-young.target",
         "macrodetails/zvelt-female-young.target"});
   EXPECT_STREQ(root.categories[0]->get_menu(host), "|asia|||");
-  root.select(0, 1);
+  targets_test::select(root, 0, 1);
   EXPECT_EQ(root.categories[0]->get_slider_number(), 2);
   EXPECT_STREQ(root.categories[0]->get_slider_title(host, 1), "tenri");  // registered in byte order
-  root.select(0, 4);
+  targets_test::select(root, 0, 4);
   EXPECT_EQ(root.categories[0]->get_slider_number(), 1);
-  root.select(0, 0);
+  targets_test::select(root, 0, 0);
   EXPECT_EQ(root.categories[0]->get_slider_number(), 0);
   EXPECT_STREQ(root.categories[0]->get_slider_title(host, 0), "");
 }
@@ -250,7 +250,7 @@ TEST_F(Macro, EthnicSliderIsShownWhenItsFilesGiveRecords) {
         "macrodetails/africa-gone-female-young.target", "macrodetails/africa-gone-stature-giant.target"});
   std::filesystem::remove(tree.folder / "macrodetails/africa-gone-female-young.target");
   std::filesystem::remove(tree.folder / "macrodetails/africa-gone-stature-giant.target");
-  root.select(0, 0);
+  targets_test::select(root, 0, 0);
   host.opens.clear();
   // In byte order "gone" is ethnic 0 and "kora" ethnic 1.
   EXPECT_TRUE(root.categories[0]->is_view_slider(1));

@@ -163,7 +163,7 @@ TEST_F(Registry, ClearDropsTheScanAndARescanRebuildsTheSameLists) {
         "macrodetails/africa-kora-female-young.target"});
   std::string menus[7];
   for (int c = 0; c < 7; ++c) menus[c] = root.categories[c]->get_menu(host);
-  root.select(1, 11);
+  targets_test::select(root, 1, 11);
   const int torso_sliders = root.categories[1]->get_slider_number();
   EXPECT_EQ(torso_sliders, 45);
 
@@ -178,7 +178,7 @@ TEST_F(Registry, ClearDropsTheScanAndARescanRebuildsTheSameLists) {
 
   EXPECT_FALSE(root.regist());
   for (int c = 0; c < 7; ++c) EXPECT_EQ(root.categories[c]->get_menu(host), menus[c]) << c;
-  root.select(1, 11);
+  targets_test::select(root, 1, 11);
   EXPECT_EQ(root.categories[1]->get_slider_number(), torso_sliders);
   slide(1, 11, 42, 1);
   EXPECT_EQ(weight("details/torso-bulge.target"), 1);
@@ -198,7 +198,7 @@ TEST_F(Registry, SlidersOfOneRegionAreSafeForAnyNumber) {
   for (int tab = 0; tab < 7; ++tab)
     for (int item : {-1, 0, 1, 500})
       for (int slider : {-5, 0, 41, 42, 1000}) {
-        root.select(tab, item);
+        targets_test::select(root, tab, item);
         EXPECT_EQ(root.categories[tab]->get_slider_value(slider), 0.0f);
         root.categories[tab]->get_slider_title(host, slider);
         root.categories[tab]->is_view_slider(slider);
@@ -226,7 +226,6 @@ TEST_F(Registry, ParameterAndTabNumbersOutsideTheirListsChangeNothing) {
   EXPECT_EQ(others(), 0.0f);
   root.current = 9;
   root.morph(0, 0.5f);
-  root.select(-1, 0);
   EXPECT_EQ(root.current, 9);
   EXPECT_EQ(others(), 0.0f);
 }

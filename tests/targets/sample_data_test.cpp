@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "support/registry_drive.h"
 #include "support/registry_fixture.h"
 #include "tests/sampledata/sample_reader.h"
 
@@ -62,11 +63,11 @@ TEST_F(SampleData, EverySliderOfEveryTabLeadsBackToTheStart) {
   int moved = 0;
   for (int tab = 1; tab < 7; ++tab) {
     top_targets_base& c = *root.categories[tab];
-    root.select(tab, 0);
+    targets_test::select(root, tab, 0);
     const std::string menu = c.get_menu(host);
     const int items = static_cast<int>(std::count(menu.begin(), menu.end(), '|')) + 1;
     for (int item = 0; item < items; ++item) {
-      root.select(tab, item);
+      targets_test::select(root, tab, item);
       for (int i = 0; i < c.get_slider_number(); ++i) {
         if (!c.is_view_slider(i)) continue;
         const vec3 span = c.get_slider_span(i);
@@ -86,22 +87,22 @@ TEST_F(SampleData, EverySliderOfEveryTabLeadsBackToTheStart) {
 
 TEST_F(SampleData, ShapedFigureSurvivesASettingsRoundTrip) {
   side_sync = true;
-  root.set_parameter(nullptr, 0, 0.3f);
-  root.set_parameter(nullptr, 1, 0.8f);
-  root.set_parameter(nullptr, 2, 0.9f);
-  root.set_parameter(nullptr, 3, 0.2f);
-  root.set_parameter(nullptr, 4, 0.4f);
-  for (int i : {0, 1, 2, 4, 8, 9, 12}) root.set_slider(nullptr, 1, 0, i, i == 1 ? 0.8f : 0.6f);
-  root.set_slider(nullptr, 0, 1, 0, 0.3f);   // an asian ethnic
-  root.set_slider(nullptr, 0, 2, 0, 0.25f);  // a european one
-  root.set_slider(nullptr, 0, 4, 0, 0.2f);   // the unnamed group's
-  root.set_slider(nullptr, 1, 4, 0, -0.7f);  // nose
-  root.set_slider(nullptr, 1, 2, 13, 0.5f);  // ear, mirrored
-  root.set_slider(nullptr, 1, 17, 3, 0.4f);  // the appended shoulder region
-  root.set_slider(nullptr, 2, 0, 6, -0.3f);
-  root.set_slider(nullptr, 3, 3, 30, 1);     // upperarm-biceps muscle
-  root.set_slider(nullptr, 5, 0, 0, 0.9f);
-  root.set_parameter(nullptr, 0, 0.3f);      // every macro set follows the Tool values, as after loading
+  targets_test::set_parameter(root, 0, 0.3f);
+  targets_test::set_parameter(root, 1, 0.8f);
+  targets_test::set_parameter(root, 2, 0.9f);
+  targets_test::set_parameter(root, 3, 0.2f);
+  targets_test::set_parameter(root, 4, 0.4f);
+  for (int i : {0, 1, 2, 4, 8, 9, 12}) targets_test::set_slider(root, 1, 0, i, i == 1 ? 0.8f : 0.6f);
+  targets_test::set_slider(root, 0, 1, 0, 0.3f);   // an asian ethnic
+  targets_test::set_slider(root, 0, 2, 0, 0.25f);  // a european one
+  targets_test::set_slider(root, 0, 4, 0, 0.2f);   // the unnamed group's
+  targets_test::set_slider(root, 1, 4, 0, -0.7f);  // nose
+  targets_test::set_slider(root, 1, 2, 13, 0.5f);  // ear, mirrored
+  targets_test::set_slider(root, 1, 17, 3, 0.4f);  // the appended shoulder region
+  targets_test::set_slider(root, 2, 0, 6, -0.3f);
+  targets_test::set_slider(root, 3, 3, 30, 1);     // upperarm-biceps muscle
+  targets_test::set_slider(root, 5, 0, 0, 0.9f);
+  targets_test::set_parameter(root, 0, 0.3f);      // every macro set follows the Tool values, as after loading
   side_sync = false;
   for (const auto& p : base.offsets) ASSERT_EQ(p.first, p.second);  // all applied by morph_finish
   std::vector<vec3> shape(sample_vertices);
@@ -117,7 +118,7 @@ TEST_F(SampleData, ShapedFigureSurvivesASettingsRoundTrip) {
   prepare_figure(sample_vertices);
   root.reset();
   memory_stream* in = memory_stream::reading(saved);
-  root.apply_settings(nullptr, *in);
+  targets_test::apply_settings(root, *in);
   in->Release();
   float worst = 0;
   for (int v = 0; v < sample_vertices; ++v) worst = std::max(worst, (displacement(v) - shape[v]).length());
@@ -232,7 +233,7 @@ TEST_F(SampleData, SettingsFileGivesTheSumOfItsTargetsAtTheirWeights) {
   ASSERT_GT(most, 1.0f) << "the chosen targets must move the figure visibly";
 
   memory_stream* in = memory_stream::reading(settings);
-  root.apply_settings(nullptr, *in);
+  targets_test::apply_settings(root, *in);
   in->Release();
   for (const auto& p : base.offsets) ASSERT_EQ(p.first, p.second);  // everything applied by morph_finish
 

@@ -93,7 +93,7 @@ TEST_F(Settings, WritesEveryLineInItsOrder) {
   for (const char* f : files) tree.add(f);
   ASSERT_FALSE(root.regist());
   shape_up();
-  root.select(1, 4);
+  targets_test::select(root, 1, 4);
   EXPECT_EQ(save(), expected_text);
   EXPECT_EQ(root.categories[1]->get_current(), 4);  // the selected item is given back
   EXPECT_EQ(save(), expected_text);                 // saving twice gives the same file

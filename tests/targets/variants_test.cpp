@@ -159,7 +159,7 @@ TEST_F(Variants, DetailsGenderTreesFollowTheToolSlidersButGenitalsOnlyTheirOwn) 
 TEST_F(Variants, ToolSliderTitlesSpansAndResetValues) {
   host.service.translations = {{"Face:Nose", "Nose!"}};
   scan({});
-  root.select(1, 0);
+  targets_test::select(root, 1, 0);
   top_targets_base& tool = *root.categories[1];
   EXPECT_EQ(tool.get_slider_number(), 14);
   struct case_t {
@@ -181,7 +181,7 @@ TEST_F(Variants, ToolSliderTitlesSpansAndResetValues) {
   EXPECT_EQ(tool.get_parameter("breastFirmness"), 2);
   EXPECT_EQ(tool.get_parameter("buttocks"), 13);
   EXPECT_EQ(tool.get_parameter("Buttocks"), -1);
-  root.select(1, 3);
+  targets_test::select(root, 1, 3);
   EXPECT_EQ(tool.get_parameter("nose"), 8);  // whatever item is selected
   EXPECT_EQ(root.get_parameter("gender"), 0);
   EXPECT_EQ(root.get_parameter("height"), 4);
@@ -199,7 +199,7 @@ TEST_F(Variants, UnknownGenitalsAndFaceAngleFilesFallToTheRegions) {
 
 TEST_F(Variants, ToolSlidersReadTheDetailsTreesWhenShown) {
   scan({"details/female-old-light-cup-3-firmness0.target", "details/genitals_female_old.target"});
-  root.select(1, 0);
+  targets_test::select(root, 1, 0);
   host.opens.clear();
   EXPECT_TRUE(root.categories[1]->is_view_slider(0));
   EXPECT_EQ(host.opens_of(tree.folder / "details/female-old-light-cup-3-firmness0.target"), 1);

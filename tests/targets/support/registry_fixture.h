@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/fake_host.h"
+#include "support/registry_drive.h"
 #include "support/target_tree.h"
 #include "targets/parameters.h"
 #include "targets/root_targets_class.h"
@@ -50,7 +51,7 @@ class registry_fixture : public ::testing::Test {
   }
   // Moves a slider as the panel would: tab, popup item, slider, value.
   void slide(int tab, int item, int slider, float value) {
-    root.select(tab, item);
+    targets_test::select(root, tab, item);
     root.morph(slider, value);
   }
 };

@@ -1,0 +1,36 @@
+// The window's frame and the one morph frame every slider event, reset, side copy and settings
+// load runs: categories moved, the figure updated inside one scene change, rows and
+// measurements refreshed, with the window busy throughout.
+#include "figure/shapes_class.h"
+#include "plugin/kelvo/scene_guards.h"
+#include "plugin/report.h"
+#include "plugin/tavrik_window.h"
+
+tavrik_window::frame::frame(tavrik_window& window, scene_interface* scene) : window_(window), scene_(scene) {
+  window_.busy = true;
+  if (scene_ != nullptr) scene_->begin_change();
+}
+
+tavrik_window::frame::~frame() {
+  end_change();
+  window_.busy = false;
+}
+
+void tavrik_window::frame::end_change() {
+  if (scene_ != nullptr) scene_->end_change();
+  scene_ = nullptr;
+}
+
+void tavrik_window::morph_frame(scene_interface* scene, const char* failure, const std::function<void()>& step,
+                                bool refresh_rows) {
+  frame f(*this, scene);
+  try {
+    step();
+    base.morph_finish(scene, kv::selects_vertices(scene));
+    if (refresh_rows) slider_reflesh();
+    base.view_size_data();
+  } catch (...) {
+    if (failure == nullptr) throw;
+    report_text(&host, failure);
+  }
+}
