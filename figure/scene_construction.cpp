@@ -4,7 +4,6 @@
 
 #include "figure/shapes_class.h"
 #include "plugin/globals.h"
-#include "plugin/kelvo/mark_elements.h"
 #include "plugin/kelvo/ref_ptr.h"
 #include "plugin/kelvo/scene_objects.h"
 #include "plugin/kelvo/sdk_ids.h"
@@ -251,19 +250,4 @@ void shapes_class::relese() {
   for (joint_class& j : joints) j.part = j.scale_part = nullptr;
   for (polygon_class& g : polygons) g.mesh = nullptr;
   show_size_views(false);
-}
-
-int mark_elements::mark(shape_class& shape, TARGET kind, int n, const int32_t* elements, bool flag_) {
-  command = 3;
-  target = kind;
-  count = n;
-  indices = elements;
-  flag = flag_;
-  if (tool == nullptr) return 1;
-  try {
-    tool->mark(shape, *this);
-  } catch (...) {
-    return 1;
-  }
-  return 0;
 }

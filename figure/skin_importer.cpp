@@ -126,11 +126,12 @@ int skin_importer::load_block_at_depth(text_stream_interface& stream, shape_clas
   const size_t c1 = header.find(':', p);
   const size_t c2 = c1 == std::string::npos ? std::string::npos : header.find(':', c1 + 1);
   // The vertex count is written as a number and read truncated; one that does not convert
-  // or cannot be a count leaves the rest of the file out of step. 2^31 is the first float
-  // that no longer converts to an int.
+  // or cannot be a count leaves the rest of the file out of step. The floats from -2^31 up to
+  // below 2^31 are the ones that convert to an int; converting any other is undefined.
   float count = 0;
   if (c2 == std::string::npos ||
-      !parse_float_field(header.data() + c2 + 1, header.data() + header.size(), count) || !(count < 2147483648.0f)) {
+      !parse_float_field(header.data() + c2 + 1, header.data() + header.size(), count) ||
+      !(count >= -2147483648.0f && count < 2147483648.0f)) {
     damaged_at(header_line);
     return 0;
   }

@@ -25,8 +25,6 @@ void guarded_event(tavrik_window& w, bool release, F run) {
 
 }  // namespace
 
-bool tavrik_window::figure_exists() { return base.scale_part != nullptr && base.trans_part != nullptr; }
-
 void tavrik_window::morph_body(scene_interface* scene, int index, float value) {
   morph_frame(scene, "morph error!!", [&] { targets.morph(index, value); });
 }

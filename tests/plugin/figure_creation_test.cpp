@@ -315,6 +315,8 @@ TEST_F(FigureCreation, DamagedBaseMeshFieldsAndSkinFilesAreReportedOncePerFile) 
        {"Skin file[<skin>] damaged at line 6; skin kept for 1 objects."}},
       {"bad count", "", "<skinfile>\npart:Tavrik_part:nan\n}\n",
        {"Skin file[<skin>] damaged at line 2; skin kept for 0 objects."}},
+      {"count below any int", "", "<skinfile>\npart:Tavrik_part:-1e10\n}\n",
+       {"Skin file[<skin>] damaged at line 2; skin kept for 0 objects."}},
       {"skin folder", "", "<folder>", {"Can't open skin file[<skin>]; the figure has no skin."}},
   };
   for (const case_t& c : cases) {
