@@ -3,11 +3,11 @@
 #include <string>
 
 #include "figure/shapes_class.h"
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 #include "plugin/kelvo/ref_ptr.h"
 #include "plugin/kelvo/scene_objects.h"
 #include "plugin/kelvo/sdk_ids.h"
-#include "plugin/report.h"
+#include "plugin/common/report.h"
 
 // Rectangles of the shared texture into which the second texture-coordinate set of the
 // small face meshes is normalised.

@@ -3,6 +3,8 @@
 //
 // Its methods are defined in several files, one per concern; each section below names its
 // file. The side files (surfaces, texture coordinates, poses, targets) are in sidefiles/.
+// figure/ includes only itself, the ground floor (plugin/common) and the SDK: never the
+// targets, the panel, the window or the side files.
 #pragma once
 
 #include <boost/array.hpp>

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "plugin/kelvo/scene_objects.h"
-#include "plugin/report.h"
-#include "targets/number_text.h"
+#include "plugin/common/report.h"
+#include "plugin/common/number_text.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "figure/vertex_relation.h"
-#include "plugin/line_reader.h"
+#include "plugin/common/line_reader.h"
 
 class scene_interface;
 class text_stream_interface;

@@ -3,7 +3,7 @@
 #include "figure/shapes_class.h"
 #include "panel/slider_rows.h"
 #include "plugin/kelvo/ref_ptr.h"
-#include "plugin/report.h"
+#include "plugin/common/report.h"
 #include "targets/root_targets_class.h"
 
 namespace {

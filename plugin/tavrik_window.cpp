@@ -4,7 +4,7 @@
 
 #include "figure/shapes_class.h"
 #include "panel/slider_rows.h"
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 #include "plugin/identity.h"
 #include "plugin/kelvo/scene_objects.h"
 

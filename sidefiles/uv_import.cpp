@@ -8,9 +8,9 @@
 #include "figure/shapes_class.h"
 #include "plugin/kelvo/ref_ptr.h"
 #include "plugin/kelvo/scene_objects.h"
-#include "plugin/line_reader.h"
-#include "plugin/report.h"
-#include "targets/number_text.h"
+#include "plugin/common/line_reader.h"
+#include "plugin/common/report.h"
+#include "plugin/common/number_text.h"
 
 namespace {
 

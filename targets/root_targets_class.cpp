@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/globals.h"
-#include "plugin/report.h"
+#include "plugin/common/globals.h"
+#include "plugin/common/report.h"
 #include "targets/name_match.h"
 #include "targets/name_tables.h"
 #include "targets/parameters.h"

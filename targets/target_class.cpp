@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "figure/shapes_class.h"
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 #include "plugin/kelvo/ref_ptr.h"
-#include "plugin/line_reader.h"
-#include "plugin/report.h"
+#include "plugin/common/line_reader.h"
+#include "plugin/common/report.h"
 #include "targets/name_match.h"
-#include "targets/number_text.h"
+#include "plugin/common/number_text.h"
 
 namespace {
 // Blank, tab, line feed and carriage return, in one test.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/app/headless_host.h"
-#include "plugin/line_reader.h"
+#include "plugin/common/line_reader.h"
 #include "tests/common/test_folder.h"
 
 using namespace std::string_literals;

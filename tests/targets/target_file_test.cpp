@@ -12,7 +12,7 @@
 
 #include "support/fake_host.h"
 #include "support/target_tree.h"
-#include "targets/number_text.h"
+#include "plugin/common/number_text.h"
 #include "targets/target_class.h"
 
 using namespace targets_test;

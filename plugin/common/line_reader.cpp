@@ -1,4 +1,4 @@
-#include "plugin/line_reader.h"
+#include "plugin/common/line_reader.h"
 
 #include <algorithm>
 #include <cstdint>
