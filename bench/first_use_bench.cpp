@@ -73,17 +73,17 @@ void BM_FirstMacroDrag(benchmark::State& state) {
     std::string problem;
     if (!p->run("click new")) problem = p->error;
     if (problem.empty()) problem = find_row(*p->session, name, row);
-    slider_pixels px;
+    kelvo_window::slider_knob_place knob;
     const kv::control_record* s = row.slider != nullptr ? &p->session->driver().state(row.slider) : nullptr;
-    if (problem.empty() && !slider_geometry(*s, px)) problem = "the slider has no range";
+    if (problem.empty() && !p->session->driver().knob(row.slider, knob)) problem = "the slider has no range";
     if (!problem.empty()) {
       state.SkipWithError(problem.c_str());
       break;
     }
     // The pixels as the runner's drag computes them (a press 3 pixels inside the knob).
     const double target = s->minimum + 0.8 * (s->maximum - s->minimum);
-    const kv::point_class press(px.knob_left + 3, s->rect.height() / 2);
-    const kv::point_class to(static_cast<int>((target - s->minimum) * px.per_unit + 0.5) + 3, press.y);
+    const kv::point_class press(knob.left + 3, s->rect.height() / 2);
+    const kv::point_class to(knob.pixel_of(target, s->minimum) + 3, press.y);
     window_driver& d = p->session->driver();
     const clock_type::time_point t0 = clock_type::now();
     action_result res = d.press(*row.slider_window, press);
@@ -98,7 +98,7 @@ void BM_FirstMacroDrag(benchmark::State& state) {
     state.SetIterationTime(frame);
     if (!res.ok()) problem = res.error;
     else if (!grabbed) problem = "the press did not grab the knob";
-    else if (std::fabs(s->value - target) * px.per_unit > 1.5) problem = "the knob did not follow the drag";
+    else if (std::fabs(s->value - target) * knob.per_unit > 1.5) problem = "the knob did not follow the drag";
     if (!problem.empty()) {
       state.SkipWithError(problem.c_str());
       break;
