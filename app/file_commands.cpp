@@ -9,7 +9,7 @@
 #include "plugin/kelvo/window_interface.h"
 #include "host/scene/motion.h"
 #include "host/streams/atomic_file.h"
-#include "targets/number_text.h"
+#include "plugin/common/number_text.h"
 
 namespace {
 

@@ -69,24 +69,15 @@ std::string find_row(host_session& session, const std::string& name, row_parts& 
   return "no shown slider row called '" + name + "' (use gender, age, tone, weight, height, row:<k> or a row title)";
 }
 
-bool slider_geometry(const kv::control_record& s, slider_pixels& out) {
-  out.range = s.rect.width() - slider_pixels::knob_width;
-  const double span = s.maximum - s.minimum;
-  if (out.range <= 0 || span <= 0) return false;
-  out.per_unit = out.range / span;
-  out.knob_left = static_cast<int>(std::clamp(s.value - s.minimum, 0.0, span) * out.per_unit + 0.5);
-  return true;
-}
-
 std::string drag_slider(host_session& session, const row_parts& row, double target, int moves) {
   window_driver& d = session.driver();
   const kv::control_record& s = d.state(row.slider);
-  slider_pixels px;
-  if (!slider_geometry(s, px)) return "the slider has no range";
+  kelvo_window::slider_knob_place knob;
+  if (!d.knob(row.slider, knob)) return "the slider has no range";
   if (moves < 1) moves = 1;
   const int grab = 3;  // inside the knob's 8-pixel strip
-  const kv::point_class press(px.knob_left + grab, s.rect.height() / 2);
-  const int end_x = static_cast<int>(std::lround((target - s.minimum) * px.per_unit)) + grab;
+  const kv::point_class press(knob.left + grab, s.rect.height() / 2);
+  const int end_x = knob.pixel_of(target, s.minimum) + grab;
   if (action_result res = d.press(*row.slider_window, press); !res.ok()) return res.error;
   if (!session.windows().has_trackers()) {
     d.release();

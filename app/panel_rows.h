@@ -30,18 +30,8 @@ std::vector<row_parts> all_rows(host_session& session);
 // text of a shown category row. Empty on success, else why no row was found.
 std::string find_row(host_session& session, const std::string& name, row_parts& out);
 
-// The host slider's pixel arithmetic: the slider is its range plus an 8-pixel knob, and the
-// value spreads evenly over the range. False when the slider has no range.
-struct slider_pixels {
-  int range = 0;          // pixels the knob's left edge can travel
-  double per_unit = 0;    // pixels per unit of value
-  int knob_left = 0;      // the knob's left edge at the slider's value
-  static constexpr int knob_width = 8;
-};
-bool slider_geometry(const kv::control_record& s, slider_pixels& out);
-
 // Presses 3 pixels inside the knob of the row's host slider, moves in `moves` equal steps to
-// the pixel of `target`, then lets go; the path comes from the slider's pixel arithmetic.
+// the pixel of `target`, then lets go; the host says where the knob stands.
 // Empty on success, else what went wrong (the press did not grab the knob, the host refused
 // a move).
 std::string drag_slider(host_session& session, const row_parts& row, double target, int moves);

@@ -126,7 +126,7 @@ void BM_LoadBaseMeshVsTinyobj(benchmark::State& state) {
 BENCHMARK(BM_LoadBaseMeshVsTinyobj)->UseManualTime()->Unit(benchmark::kMillisecond);
 #endif
 
-// The loader alone: the file's lines are held by one stream, rewound before each load.
+// The loader alone: the file's bytes are held by one stream, rewound before each load.
 void BM_LoadBaseMeshFromMemory(benchmark::State& state) {
   kvh::file_text_stream* stream = kvh::file_text_stream::open_for_reading(base_mesh_path());
   if (stream == nullptr) {
@@ -141,7 +141,7 @@ void BM_LoadBaseMeshFromMemory(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   keep(state);
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(stream->lines().size()));
+  state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(fs::file_size(base_mesh_path())));
   stream->Release();
   base.relese();
 }

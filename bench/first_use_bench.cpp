@@ -12,6 +12,7 @@
 
 #include "app/panel_rows.h"
 #include "panel_session.h"
+#include "side_by_side.h"
 
 namespace {
 
@@ -31,15 +32,20 @@ std::unique_ptr<panel_session> fresh_session(benchmark::State& state) {
   return p;
 }
 
-// "New" as the user clicks it: from the click to the figure in the scene with its panel.
+// "New" as the user clicks it: from the click to the figure in the scene with its panel. The
+// time is the wall time; `cpu_ms` the thread's processor time, which other work on the
+// machine does not lengthen.
 void BM_New(benchmark::State& state) {
   std::unique_ptr<panel_session> p;
+  double cpu_total = 0;
   for (auto _ : state) {
     p.reset();  // the previous figure and window go before the next session starts
     p = fresh_session(state);
     if (!p) break;
     const clock_type::time_point t0 = clock_type::now();
+    const double c0 = thread_seconds();
     const bool ok = p->run("click new");
+    cpu_total += thread_seconds() - c0;
     state.SetIterationTime(seconds_since(t0));
     if (!ok || !tavrik_window::figure_exists()) {
       state.SkipWithError(ok ? "no figure after \"click new\"" : p->error.c_str());
@@ -47,17 +53,18 @@ void BM_New(benchmark::State& state) {
     }
   }
   p.reset();
+  if (state.iterations() > 0) state.counters["cpu_ms"] = 1e3 * cpu_total / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_New)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 
 // The first drag of a macro row on a fresh figure to 80% of its range: the time of the one
-// pointer move's frame (the lazy target reads and the morph), and in `drag_ms` the whole
-// drag with the press and the release.
+// pointer move's frame (the lazy target reads and the morph), in `cpu_ms` the frame's
+// processor time, and in `drag_ms` the whole drag with the press and the release.
 void BM_FirstMacroDrag(benchmark::State& state) {
   const std::string name = macro_row_names[state.range(0)];
   state.SetLabel(name);
   std::unique_ptr<panel_session> p;
-  double drag_total = 0;
+  double drag_total = 0, cpu_total = 0;
   for (auto _ : state) {
     p.reset();
     p = fresh_session(state);
@@ -66,37 +73,42 @@ void BM_FirstMacroDrag(benchmark::State& state) {
     std::string problem;
     if (!p->run("click new")) problem = p->error;
     if (problem.empty()) problem = find_row(*p->session, name, row);
-    slider_pixels px;
+    kelvo_window::slider_knob_place knob;
     const kv::control_record* s = row.slider != nullptr ? &p->session->driver().state(row.slider) : nullptr;
-    if (problem.empty() && !slider_geometry(*s, px)) problem = "the slider has no range";
+    if (problem.empty() && !p->session->driver().knob(row.slider, knob)) problem = "the slider has no range";
     if (!problem.empty()) {
       state.SkipWithError(problem.c_str());
       break;
     }
     // The pixels as the runner's drag computes them (a press 3 pixels inside the knob).
     const double target = s->minimum + 0.8 * (s->maximum - s->minimum);
-    const kv::point_class press(px.knob_left + 3, s->rect.height() / 2);
-    const kv::point_class to(static_cast<int>((target - s->minimum) * px.per_unit + 0.5) + 3, press.y);
+    const kv::point_class press(knob.left + 3, s->rect.height() / 2);
+    const kv::point_class to(knob.pixel_of(target, s->minimum) + 3, press.y);
     window_driver& d = p->session->driver();
     const clock_type::time_point t0 = clock_type::now();
     action_result res = d.press(*row.slider_window, press);
     const bool grabbed = p->session->windows().has_trackers();
     const clock_type::time_point t1 = clock_type::now();
+    const double c1 = thread_seconds();
     if (res.ok() && grabbed) res = d.move(to);
     const double frame = seconds_since(t1);
+    cpu_total += thread_seconds() - c1;
     if (res.ok()) res = d.release();
     drag_total += seconds_since(t0);
     state.SetIterationTime(frame);
     if (!res.ok()) problem = res.error;
     else if (!grabbed) problem = "the press did not grab the knob";
-    else if (std::fabs(s->value - target) * px.per_unit > 1.5) problem = "the knob did not follow the drag";
+    else if (std::fabs(s->value - target) * knob.per_unit > 1.5) problem = "the knob did not follow the drag";
     if (!problem.empty()) {
       state.SkipWithError(problem.c_str());
       break;
     }
   }
   p.reset();
-  if (state.iterations() > 0) state.counters["drag_ms"] = 1e3 * drag_total / static_cast<double>(state.iterations());
+  if (state.iterations() > 0) {
+    state.counters["drag_ms"] = 1e3 * drag_total / static_cast<double>(state.iterations());
+    state.counters["cpu_ms"] = 1e3 * cpu_total / static_cast<double>(state.iterations());
+  }
 }
 BENCHMARK(BM_FirstMacroDrag)->DenseRange(0, 4)->UseManualTime()->Iterations(4)->Unit(benchmark::kMillisecond);
 

@@ -12,7 +12,7 @@
 #include "app/session_runner.h"
 #include "figure/shapes_class.h"
 #include "host/session/host_session.h"
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 #include "plugin/tavrik_window.h"
 
 namespace fs = std::filesystem;

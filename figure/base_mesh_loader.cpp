@@ -2,6 +2,7 @@
 // the ten mesh groups and the joints whose marker groups begin with "joint".
 #include <algorithm>
 #include <cmath>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -9,9 +10,9 @@
 #include "figure/joint_table.h"
 #include "figure/shapes_class.h"
 #include "plugin/kelvo/host_interfaces.h"
-#include "plugin/line_reader.h"
-#include "plugin/report.h"
-#include "targets/number_text.h"
+#include "plugin/common/line_reader.h"
+#include "plugin/common/report.h"
+#include "plugin/common/number_text.h"
 
 namespace {
 
@@ -26,30 +27,36 @@ struct line_count {
   }
 };
 
-// A decimal number field as a whole, or 0 when it does not convert (counted in `bad`).
-float to_float(std::string_view field, line_count& bad, int line) {
-  float v = 0.0f;
-  if (parse_float_field(field.data(), field.data() + field.size(), v)) return v;
-  bad.add(line);
-  return 0.0f;
-}
-
-// A decimal integer field as a whole; false when it does not convert.
-bool to_int(std::string_view field, int& out) {
-  return parse_int_field(field.data(), field.data() + field.size(), out);
-}
-
-// The fields of `text` between runs of `separators`, into `out` (its storage is reused from
-// line to line: the mesh has tens of thousands of lines).
-void split(std::string_view text, std::string_view separators, std::vector<std::string_view>& out) {
-  out.clear();
-  size_t at = text.find_first_not_of(separators);
-  while (at != std::string_view::npos) {
-    const size_t end = text.find_first_of(separators, at);
-    out.push_back(text.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
-    at = end == std::string_view::npos ? end : text.find_first_not_of(separators, end);
+// Separators of a record's fields: blank, tab, line feed and carriage return, and for faces
+// the slash too; one test per character.
+constexpr unsigned long long blank_bits = (1ull << ' ') | (1ull << '\t') | (1ull << '\n') | (1ull << '\r');
+constexpr unsigned long long face_bits = blank_bits | (1ull << '/');
+template <unsigned long long bits>
+struct separates {
+  bool operator()(char c) const {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 64 && ((bits >> u) & 1u) != 0;
   }
-}
+};
+
+// The fields of a record between runs of separators, converted one at a time in place.
+template <unsigned long long bits>
+class fields {
+ public:
+  enum result { none, number, not_number };
+  explicit fields(std::string_view text) : at_(text.data()), end_(text.data() + text.size()) {}
+  // The next field as a number (it must make up the whole field); `none` when no field is left.
+  template <typename T>
+  result next(T& out) {
+    while (at_ != end_ && separates<bits>()(*at_)) ++at_;
+    if (at_ == end_) return none;
+    return take_field(at_, end_, separates<bits>(), out) ? number : not_number;
+  }
+
+ private:
+  const char* at_;
+  const char* end_;
+};
 
 // The rest of the line after its first `n` characters.
 std::string_view after(std::string_view line, size_t n) { return line.size() > n ? line.substr(n) : std::string_view(); }
@@ -63,11 +70,16 @@ bool ask_stop(scene_interface* scene, const std::string& text) {
 }  // namespace
 
 void polygon_class::insert(const int* index, const vec2* uv) {
+  append_face(index, uv);
+  for (int i = 0; i < 4; ++i)
+    if (index[i] >= 0) vertices.insert(index[i]);
+}
+
+void polygon_class::append_face(const int* index, const vec2* uv) {
   face_ f;
   for (int i = 0; i < 4; ++i) {
     f.index[i] = index[i];
     f.uv[i] = uv[i];
-    if (index[i] >= 0) vertices.insert(index[i]);
   }
   faces.push_back(f);
 }
@@ -75,18 +87,26 @@ void polygon_class::insert(const int* index, const vec2* uv) {
 void polygon_class::adjust(vertices_relation& relation, const std::vector<vec3>& positions) {
   base_positions.resize(vertices.size());
   reference_positions.resize(vertices.size());
+  // place[c]: how many of the group's vertices lie below c, which is c's place in the group
+  // when c is one of them (a table instead of a search per corner).
+  const int last = vertices.empty() ? -1 : std::max(-1, *vertices.rbegin());
+  std::vector<int> place(static_cast<size_t>(last) + 1);
   int k = 0;
+  int filled = 0;  // place is set below this
   for (int v : vertices) {
     base_positions[k] = positions[v];
     if (!relation[v].has_index()) relation[v].set_index(k);
+    if (v >= 0) {
+      std::fill(place.begin() + filled, place.begin() + v + 1, k);
+      filled = v + 1;
+    }
     ++k;
   }
   // Corners are numbered within the group. A vertex that another group (or a joint marker)
   // numbered first has that number in its relation word, which need not be its place here.
-  const std::vector<int> order(vertices.begin(), vertices.end());
   for (face_& f : faces)
     for (int& c : f.index)
-      if (c >= 0) c = static_cast<int>(std::lower_bound(order.begin(), order.end(), c) - order.begin());
+      if (c >= 0) c = c <= last ? place[static_cast<size_t>(c)] : k;
 }
 
 void joint_class::adjust(vertices_relation& relation, const std::vector<vec3>& all) {
@@ -110,28 +130,32 @@ base_mesh_report shapes_class::load(scene_interface* scene, text_stream_interfac
   int current = BODY_GROUP;
   bool stopped = false;
   line_reader lines(*stream);
-  std::string text;
-  std::vector<std::string_view> fields;
+  std::string_view line;
   line_count bad_numbers, bad_faces;
+  // The vertices each group's faces use, marked while reading and put into the group's
+  // ordered set at the end, in ascending order (one search per vertex, not per corner).
+  std::vector<std::vector<char>> used(GROUP_COUNT);
 
   while (!stopped) {
     bool ok = false;
     try {
-      ok = lines.next(text);
+      ok = lines.next(line);
     } catch (...) {
       ok = false;
     }
     if (!ok) break;
-    const std::string_view line(text);
     const int number = lines.number();
     if (line.empty()) continue;
 
     if (line[0] == 'v' && (line.size() < 2 || line[1] != 't')) {
-      split(after(line, 2), " \t\n\r", fields);
+      // Up to three numbers; a field that is not a number gives 0.
+      fields<blank_bits> f(after(line, 2));
       vec3 p;
-      if (fields.size() > 0) p.x = to_float(fields[0], bad_numbers, number);
-      if (fields.size() > 1) p.y = to_float(fields[1], bad_numbers, number);
-      if (fields.size() > 2) p.z = to_float(fields[2], bad_numbers, number);
+      for (float* c : {&p.x, &p.y, &p.z}) {
+        const auto r = f.next(*c);
+        if (r == f.none) break;
+        if (r == f.not_number) bad_numbers.add(number);
+      }
       // A coordinate that would overflow once scaled is as unusable as one that does not parse.
       for (float* c : {&p.x, &p.y, &p.z})
         if (!std::isfinite(*c * scale)) {
@@ -141,10 +165,13 @@ base_mesh_report shapes_class::load(scene_interface* scene, text_stream_interfac
       positions.push_back(p * scale);
       relation.push_back(vertex_relation());
     } else if (line[0] == 'v') {
-      split(after(line, 3), " \t\n\r", fields);
+      fields<blank_bits> f(after(line, 3));
       vec2 t;
-      if (fields.size() > 0) t.x = to_float(fields[0], bad_numbers, number);
-      if (fields.size() > 1) t.y = to_float(fields[1], bad_numbers, number);
+      for (float* c : {&t.x, &t.y}) {
+        const auto r = f.next(*c);
+        if (r == f.none) break;
+        if (r == f.not_number) bad_numbers.add(number);
+      }
       uvs.push_back(vec2(t.x, 1.0f - t.y));
     } else if (line[0] == 'g') {
       const std::string text(after(line, 2));
@@ -161,15 +188,18 @@ base_mesh_report shapes_class::load(scene_interface* scene, text_stream_interfac
         current = joint_code_base + (j < 0 ? 0 : j);
       }
     } else if (line[0] == 'f') {
-      split(after(line, 2), " \t\n\r/", fields);
+      fields<face_bits> f(after(line, 2));
       int index[4] = {-1, -1, -1, -1};
       int tex[4] = {-1, -1, -1, -1};
       int corners = 0;
       bool bad = false;
-      for (size_t i = 0; i < fields.size() && corners < 4; i += 2) {
-        if (i + 1 >= fields.size()) break;  // a vertex number without its texture number
+      while (corners < 4) {
         int v = 0, t = 0;
-        if (!to_int(fields[i], v) || !to_int(fields[i + 1], t)) {
+        const auto rv = f.next(v);
+        if (rv == f.none) break;
+        const auto rt = f.next(t);
+        if (rt == f.none) break;  // a vertex number without its texture number
+        if (rv == f.not_number || rt == f.not_number) {
           bad = true;
           break;
         }
@@ -217,11 +247,22 @@ base_mesh_report shapes_class::load(scene_interface* scene, text_stream_interfac
             stopped = ask_stop(scene, format_text("Found multi use shape point[%6i] old[%2i] new[%2i]", v, old, current));
           }
         }
-        if (!stopped) polygons[current].insert(index, uv);
+        if (!stopped) {
+          polygons[current].append_face(index, uv);
+          std::vector<char>& marks = used[static_cast<size_t>(current)];
+          if (marks.size() < positions.size()) marks.resize(positions.size());
+          for (int c = 0; c < corners; ++c) marks[static_cast<size_t>(index[c])] = 1;
+        }
       }
     }
   }
 
+  for (int g = 0; g < GROUP_COUNT; ++g) {
+    std::set<int>& vertices = polygons[g].vertices;
+    const std::vector<char>& marks = used[static_cast<size_t>(g)];
+    for (size_t v = 0; v < marks.size(); ++v)
+      if (marks[v] != 0) vertices.insert(vertices.end(), static_cast<int>(v));
+  }
   if (!stopped) {
     for (joint_class& j : joints) j.adjust(relation, positions);
     for (polygon_class& g : polygons) g.adjust(relation, positions);

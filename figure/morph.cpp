@@ -1,84 +1,14 @@
 // Applying morphs: pending per-vertex offsets, moving host vertices and joints, joint
 // positions from their marker vertices, reset and snapshot.
-#include <boost/array.hpp>
-
 #include "figure/shapes_class.h"
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 #include "plugin/kelvo/ref_ptr.h"
 #include "plugin/kelvo/scene_objects.h"
-#include "plugin/report.h"
+#include "plugin/common/report.h"
 
 namespace {
 bool owner_is_joint(int owner) { return owner >= owner_joint_base && owner <= owner_joint_base + JOINT_COUNT - 1; }
 }  // namespace
-
-vec3 polygon_class::get_position(int i) const {
-  if (mesh == nullptr || i < 0 || i >= mesh->vertex_count()) return vec3::black;
-  return mesh->vertex(i)->get_position();
-}
-
-void polygon_class::set_position(int i, const vec3& p) {
-  if (mesh == nullptr || i < 0 || i >= mesh->vertex_count()) return;
-  mesh->vertex(i)->set_position(p);
-}
-
-vec3 polygon_class::get_difference(int i) const {
-  const vec3 ref = (i >= 0 && static_cast<size_t>(i) < reference_positions.size()) ? reference_positions[i] : vec3::black;
-  return get_position(i) - ref;
-}
-
-void polygon_class::reset() {
-  for (size_t i = 0; i < base_positions.size(); ++i) set_position(static_cast<int>(i), base_positions[i]);
-}
-
-void polygon_class::set_xpos() {
-  for (size_t i = 0; i < reference_positions.size(); ++i) reference_positions[i] = get_position(static_cast<int>(i));
-}
-
-void joint_class::calculate_position() {
-  if (vertices.empty()) return;
-  vec3 sum;
-  for (const vec3& p : positions) sum += p;
-  position = sum / static_cast<float>(vertices.size());
-}
-
-void joint_class::calculate_position(const boost::array<joint_class, 102>& joints) {
-  if (ball || dad < 0 || dad + 1 >= static_cast<int>(joints.size())) return;
-  const vec3& a = joints[dad].position;
-  const vec3& b = joints[dad + 1].position;
-  position = (a + b) * 0.5f;
-  axis = (a - b) * 0.2f;
-  if (!name.empty() && name[0] == 'l') axis = -axis;
-}
-
-bool joint_class::set_joint_position() {
-  if (part == nullptr) return true;
-  if (ball_joint_interface* b = part->get_ball_joint()) {
-    b->set_centre(position);
-    if (scale_part != nullptr)
-      if (scale_joint_interface* s = scale_part->get_scale_joint()) s->set_centre(position);
-  } else if (axis_joint_interface* a = part->get_axis_joint()) {
-    // The axis direction stays as built; only the centre follows.
-    const vec3 half = (a->get_end() - a->get_start()) * 0.5f;
-    a->set_centre(position - half, position + half);
-  }
-  return false;
-}
-
-vec3 joint_class::get_index_position(int i) const {
-  if (i < 0 || static_cast<size_t>(i) >= positions.size()) return vec3::black;
-  return positions[i];
-}
-
-void joint_class::set_index_position(int i, const vec3& p) {
-  if (i < 0 || static_cast<size_t>(i) >= positions.size()) return;
-  positions[i] = p;
-}
-
-vec3 joint_class::get_difference(int i) const {
-  const vec3 ref = (i >= 0 && static_cast<size_t>(i) < reference_positions.size()) ? reference_positions[i] : vec3::black;
-  return get_index_position(i) - ref;
-}
 
 void shapes_class::morph(int v, const vec3& old_offset, const vec3& new_offset) {
   if (v < 0 || static_cast<size_t>(v) >= offsets.size()) {

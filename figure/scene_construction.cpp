@@ -3,12 +3,11 @@
 #include <string>
 
 #include "figure/shapes_class.h"
-#include "plugin/globals.h"
-#include "plugin/kelvo/mark_elements.h"
+#include "plugin/common/globals.h"
 #include "plugin/kelvo/ref_ptr.h"
 #include "plugin/kelvo/scene_objects.h"
 #include "plugin/kelvo/sdk_ids.h"
-#include "plugin/report.h"
+#include "plugin/common/report.h"
 
 // Rectangles of the shared texture into which the second texture-coordinate set of the
 // small face meshes is normalised.
@@ -251,19 +250,4 @@ void shapes_class::relese() {
   for (joint_class& j : joints) j.part = j.scale_part = nullptr;
   for (polygon_class& g : polygons) g.mesh = nullptr;
   show_size_views(false);
-}
-
-int mark_elements::mark(shape_class& shape, TARGET kind, int n, const int32_t* elements, bool flag_) {
-  command = 3;
-  target = kind;
-  count = n;
-  indices = elements;
-  flag = flag_;
-  if (tool == nullptr) return 1;
-  try {
-    tool->mark(shape, *this);
-  } catch (...) {
-    return 1;
-  }
-  return 0;
 }

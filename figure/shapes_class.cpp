@@ -1,7 +1,7 @@
 #include "figure/shapes_class.h"
 
 #include "figure/joint_table.h"
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 
 shapes_class base;
 

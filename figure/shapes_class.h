@@ -1,5 +1,10 @@
 // The figure: the base mesh split into ten mesh groups and 102 skeleton joints, the owner
 // of every vertex, the pending morph offsets, and the host objects built from it.
+//
+// Its methods are defined in several files, one per concern; each section below names its
+// file. The side files (surfaces, texture coordinates, poses, targets) are in sidefiles/.
+// figure/ includes only itself, the ground floor (plugin/common) and the SDK: never the
+// targets, the panel, the window or the side files.
 #pragma once
 
 #include <boost/array.hpp>
@@ -53,6 +58,7 @@ class shapes_class {
 
   shapes_class() = default;
 
+  // The joint tree (figure/shapes_class.cpp).
   // Names the joints and groups and resets the figure for loading; reads the use-ball-joint flag.
   void set();
   // Host parent of joint i: null for the root; the neck's "head_scale" when head scaling is
@@ -61,12 +67,13 @@ class shapes_class {
   // Host object of joint i, with the same choice for the neck.
   part_class* get_joint_part(int i) const;
 
-  // Reads the base mesh from an open stream. Vertices claimed twice are reported through the
+  // Reads the base mesh from an open stream (figure/base_mesh_loader.cpp). Vertices claimed twice are reported through the
   // scene's message box (none without a scene); a confirmed report stops reading. What else
   // was wrong with the file is returned for the caller to report once, naming the file.
   base_mesh_report load(scene_interface* scene, text_stream_interface* stream);
 
-  // Scene construction: builds every host object of the figure; forgets them again.
+  // Scene construction: builds every host object of the figure; forgets them again
+  // (figure/scene_construction.cpp; the joint windows' data in figure/extend_joints.cpp).
   void make_shapes(scene_interface* scene);
   void make_upper(scene_interface* scene, int b, bool left);
   void make_lower(scene_interface* scene, int b);
@@ -76,7 +83,7 @@ class shapes_class {
   void set_extend_joint_data(scene_interface* scene, extend_joint_window_interface* window);
 
   // Measurements of the body mesh: the lengths from the host scene (false when there is
-  // nothing to measure), and the values written into `size_views`.
+  // nothing to measure), and the values written into `size_views` (figure/measurements.cpp).
   bool measure(body_measuring::values& lengths);
   void view_size_data();
   void view_size_data(scene_interface* scene, int n, part_class* const* parts);
@@ -86,7 +93,7 @@ class shapes_class {
   static float get_len(vec2 a, vec2 b);
   static const int32_t* measuring_loop(int k, int& n);  // 0 bust, 1 waist, 2 hip
 
-  // Surfaces and texture coordinates from the side files.
+  // Surfaces (sidefiles/surfaces.cpp) and texture coordinates (sidefiles/uv_import.cpp).
   void set_shapes_surface(scene_interface* scene, const char* file);
   master_surface_interface* load_master_surface(scene_interface* scene, const std::filesystem::path& file);
   master_surface_interface* load_master_surface(scene_interface* scene, const char* file);
@@ -102,18 +109,19 @@ class shapes_class {
   int load_fhead(text_stream_interface* stream);
   bool get_vec2(vec2& out, text_stream_interface* stream);
   void set_uvs(text_stream_interface* stream, polygon_mesh_class& mesh, scene_interface* scene);
-  // Pose files beside a settings file: `base_name` is the settings file's path without its
+  // Pose files beside a settings file (sidefiles/pose_files.cpp): `base_name` is the settings file's path without its
   // extension; the host writes and reads the pose through the "scale" joint's motion. With
   // a save set the pose goes to its staging file. False when the pose could not be written.
   bool save_pose(const std::string& base_name, save_set* set = nullptr);
   void load_pose(const std::string& base_name);
   void load_posex(const std::string& file);
-  // The target writer: one "%i %f %f %f" record per base-mesh vertex moved since the last
-  // snapshot (only selected ones in the scene's vertex edit mode), in base-mesh units.
+  // The target writer: one record per base-mesh vertex moved since the last snapshot (only
+  // selected ones in the scene's vertex edit mode), in base-mesh units
+  // (sidefiles/target_writer.cpp).
   void write_original_target(scene_interface* scene, text_stream_interface* stream);
 
   // Morphing: `morph` only records a vertex's old and new target contribution; one
-  // `morph_finish` per user action moves the host vertices and the joints.
+  // `morph_finish` per user action moves the host vertices and the joints (figure/morph.cpp).
   void morph(int v, const vec3& old_offset, const vec3& new_offset);
   void morph_finish(scene_interface* scene, bool mark);
   void joint_calculate_position();

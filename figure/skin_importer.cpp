@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "plugin/kelvo/scene_objects.h"
-#include "plugin/report.h"
-#include "targets/number_text.h"
+#include "plugin/common/report.h"
+#include "plugin/common/number_text.h"
 
 namespace {
 
@@ -53,16 +53,20 @@ int skin_importer::get_code(shape_class& shape) {
   }
 }
 
-std::string skin_importer::strip_prefix(const char* name) const {
+const char* skin_importer::skip_prefix(const char* name) const {
   const char* prefix = scene != nullptr ? scene->get_name_prefix_chars() : nullptr;
   const char* p = name;
   if (prefix != nullptr)
     while (*p != 0 && std::strchr(prefix, *p) != nullptr) ++p;
-  return std::string(p);
+  return p;
 }
 
+std::string skin_importer::strip_prefix(const char* name) const { return std::string(skip_prefix(name)); }
+
+// Compared in place: the joint search compares a name with every shape it passes, for every
+// joint reference of every vertex line.
 bool skin_importer::names_match(shape_class& shape, const char* name) const {
-  return strip_prefix(shape.get_name()) == strip_prefix(name);
+  return std::strcmp(skip_prefix(shape.get_name()), skip_prefix(name)) == 0;
 }
 
 skin_importer::skin_importer(scene_interface* scene_, text_stream_interface* stream, shape_class* root_,
@@ -179,7 +183,7 @@ shape_class* skin_importer::get_target_shape(shape_class* parent, const char* na
 bool skin_importer::is_target_shape(shape_class& shape, const char* name, int code, int number) {
   if (shape.number() <= last_index) return false;
   if (get_code(shape) != code) return false;
-  if (strip_prefix(shape.get_name()) != name) return false;
+  if (std::strcmp(skip_prefix(shape.get_name()), name) != 0) return false;
   return relation != nullptr || shape.point_count() == number;
 }
 
@@ -201,6 +205,15 @@ shape_class* skin_importer::get_joint_shape(shape_class& from, const char* name,
   return nullptr;
 }
 
+shape_class* skin_importer::remembered_joint_shape(shape_class& from, const std::string& name, bool self) {
+  auto key = std::make_tuple(&from, self, name);
+  const auto it = joint_shapes_.find(key);
+  if (it != joint_shapes_.end()) return it->second;
+  shape_class* found = get_joint_shape(from, name.c_str(), self);
+  joint_shapes_.emplace(std::move(key), found);
+  return found;
+}
+
 const char* skin_importer::get_joint_shape(const char* text, shape_class* root_, shape_class*& out) {
   out = nullptr;
   if (*text == 0) return text;
@@ -214,7 +227,7 @@ const char* skin_importer::get_joint_shape(const char* text, shape_class* root_,
       return text + std::strlen(text);
     }
     const std::string name(text, end);
-    if (found != nullptr) found = get_joint_shape(*found, name.c_str(), first);
+    if (found != nullptr) found = remembered_joint_shape(*found, name, first);
     first = false;
     text = end + 1;
     if (*text == ':') {

@@ -2,13 +2,15 @@
 // objects, found by type, name and shape-number order under a root object.
 #pragma once
 
+#include <map>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "figure/vertex_relation.h"
-#include "plugin/line_reader.h"
+#include "plugin/common/line_reader.h"
 
 class scene_interface;
 class text_stream_interface;
@@ -51,7 +53,13 @@ class skin_importer {
   void damaged_at(int line);
   int load_block(text_stream_interface& stream, shape_class* parent, const char* line, bool top);
   int load_block_at_depth(text_stream_interface& stream, shape_class* parent, const char* line, bool top);
+  // The name after the scene's name-prefix characters at its start.
+  const char* skip_prefix(const char* name) const;
   std::string strip_prefix(const char* name) const;
   bool names_match(shape_class& shape, const char* name) const;
+  // get_joint_shape(from, name, self), remembered: every vertex line names its joints again,
+  // and the scene's tree does not change while the skin is read.
+  shape_class* remembered_joint_shape(shape_class& from, const std::string& name, bool self);
+  std::map<std::tuple<shape_class*, bool, std::string>, shape_class*> joint_shapes_;
   int depth_ = 0;  // blocks being read
 };

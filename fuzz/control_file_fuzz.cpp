@@ -9,7 +9,7 @@
 #include <unistd.h>
 
 #include "host/app/headless_host.h"
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 #include "plugin/tavrik_window.h"
 #include "support/fuzz_checks.h"
 

@@ -1,6 +1,9 @@
-// Fuzz target of the UV file reader: any bytes read as a UV file and applied to a small
-// host mesh (one quadrilateral, one triangle) must never crash or give a face more corner
-// coordinates than it has corners.
+// Fuzz target of the UV file reader: any bytes read as a UV file give finite pairs, no more
+// face lines than the header claims and a status that says why reading stopped; applied to
+// a small host mesh (one quadrilateral, one triangle) they never crash or give a face more
+// corner coordinates than it has corners.
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -10,7 +13,9 @@
 #include "host/app/headless_host.h"
 #include "host/scene/scene.h"
 #include "plugin/kelvo/scene_objects.h"
+#include "sidefiles/uv_file.h"
 #include "support/fake_host.h"
+#include "support/fuzz_checks.h"
 
 namespace {
 
@@ -43,6 +48,19 @@ kvh::headless_host& uv_fuzz_host() { return fixture_once().host; }
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uv_fixture* fixture = &fixture_once();
   const std::string text(reinterpret_cast<const char*>(data), size);
+  {
+    targets_test::memory_stream* stream = targets_test::memory_stream::reading(text);
+    const uv_file file = read_uv_file(*stream);
+    stream->Release();
+    for (const vec2& p : file.pairs) fuzz::require(fuzz::finite(p), "finite pairs");
+    if (file.status != uv_file::problem::none) {
+      fuzz::require(file.faces.empty() && file.face_claim == -1, "no faces read after a failure");
+      fuzz::require(file.status == uv_file::problem::bad_pairs || file.pairs.empty(), "no pairs without the mark");
+    }
+    fuzz::require(file.faces.size() <= static_cast<size_t>(std::max(file.face_claim, 0)), "no more faces than claimed");
+    for (const uv_face_line& face : file.faces)
+      fuzz::require(!face.blank || (face.corners == 0 && face.pairs.empty()), "a blank line has no fields");
+  }
   // Each input starts from the same host state: no log, no answer left from an input that
   // asked nothing (millions of runs must not grow the host). Questions are answered both
   // ways, by the input's length.

@@ -3,7 +3,7 @@
 #include "figure/shapes_class.h"
 #include "panel/slider_rows.h"
 #include "plugin/kelvo/ref_ptr.h"
-#include "plugin/report.h"
+#include "plugin/common/report.h"
 #include "targets/root_targets_class.h"
 
 namespace {
@@ -24,8 +24,6 @@ void guarded_event(tavrik_window& w, bool release, F run) {
 }
 
 }  // namespace
-
-bool tavrik_window::figure_exists() { return base.scale_part != nullptr && base.trans_part != nullptr; }
 
 void tavrik_window::morph_body(scene_interface* scene, int index, float value) {
   morph_frame(scene, "morph error!!", [&] { targets.morph(index, value); });

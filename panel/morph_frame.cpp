@@ -3,7 +3,7 @@
 // measurements refreshed, with the window busy throughout.
 #include "figure/shapes_class.h"
 #include "plugin/kelvo/scene_guards.h"
-#include "plugin/report.h"
+#include "plugin/common/report.h"
 #include "plugin/tavrik_window.h"
 
 tavrik_window::frame::frame(tavrik_window& window, scene_interface* scene) : window_(window), scene_(scene) {

@@ -5,7 +5,7 @@
 #include "plugin/kelvo/ref_ptr.h"
 #include "plugin/kelvo/scene_guards.h"
 #include "plugin/kelvo/scene_objects.h"
-#include "plugin/report.h"
+#include "plugin/common/report.h"
 
 tavrik_window::parameter_slider* tavrik_window::parameter_row(int index) {
   parameter_slider* rows[5] = {gender_slider, age_slider, tone_slider, weight_slider, height_slider};

@@ -1,5 +1,7 @@
 // The two kinds of slider rows (category rows and the five macro parameter rows) and the
 // tab control of the morph panel.
+// The panel belongs to the window and drives the targets and the figure; it reads and writes
+// no files (that is sidefiles/).
 #pragma once
 
 #include "panel/draggable_slider_with_stepper.h"

@@ -2,11 +2,11 @@
 // full reset, row reset and side copies, and the answer to figure parts being deleted.
 #include "figure/shapes_class.h"
 #include "panel/slider_rows.h"
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 #include "plugin/kelvo/ref_ptr.h"
 #include "plugin/kelvo/scene_guards.h"
 #include "plugin/kelvo/scene_objects.h"
-#include "plugin/report.h"
+#include "plugin/common/report.h"
 #include "plugin/tavrik_window.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include <string>
 #include <vector>
 
-#include "plugin/file_checks.h"
-#include "plugin/globals.h"
+#include "plugin/common/file_checks.h"
+#include "plugin/common/globals.h"
 #include "plugin/identity.h"
 #include "plugin/kelvo/host_interfaces.h"
 #include "plugin/kelvo/ref_ptr.h"
-#include "plugin/line_reader.h"
+#include "plugin/common/line_reader.h"
 #include "plugin/tavrik_window.h"
 
 namespace fs = std::filesystem;

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "plugin/kelvo/host_interfaces.h"
-#include "plugin/line_reader.h"
-#include "targets/number_text.h"
+#include "plugin/common/line_reader.h"
+#include "plugin/common/number_text.h"
 
 std::vector<int32_t> read_edges(text_stream_interface& stream) {
   std::vector<int32_t> edges;

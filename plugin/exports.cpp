@@ -1,5 +1,5 @@
 // The module's entry points: what the host asks before and when it creates the window.
-#include "plugin/exports.h"
+#include "plugin/kelvo/exports.h"
 
 #include "plugin/identity.h"
 #include "plugin/kelvo/sdk_ids.h"

@@ -8,13 +8,13 @@
 #include "figure/skin_importer.h"
 #include "plugin/edges_file.h"
 #include "panel/slider_rows.h"
-#include "plugin/file_checks.h"
-#include "plugin/globals.h"
+#include "plugin/common/file_checks.h"
+#include "plugin/common/globals.h"
 #include "plugin/kelvo/mark_elements.h"
 #include "plugin/kelvo/ref_ptr.h"
 #include "plugin/kelvo/scene_objects.h"
 #include "plugin/kelvo/sdk_ids.h"
-#include "plugin/report.h"
+#include "plugin/common/report.h"
 #include "plugin/tavrik_window.h"
 
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 
 #include "figure/shapes_class.h"
 #include "panel/slider_rows.h"
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 #include "plugin/identity.h"
 #include "plugin/kelvo/scene_objects.h"
 
@@ -154,3 +154,5 @@ void tavrik_window::idle(void*) {
 void tavrik_window::current_joint_value_changed(bool&, scene_interface* scene, int n, part_class* const* parts, void*) {
   if (figure_exists() && is_shown()) base.view_size_data(scene, n, parts);
 }
+
+bool tavrik_window::figure_exists() { return base.scale_part != nullptr && base.trans_part != nullptr; }

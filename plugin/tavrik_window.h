@@ -1,6 +1,9 @@
 // The plug-in's main window: the only object the host creates. It takes over the controls
 // of its layout, owns the target registry and the pool of slider rows, and runs the user's
 // commands on the one figure.
+//
+// Its methods are defined in several files, one per concern; each section below names its
+// file. Its controls' classes live in panel/.
 #pragma once
 
 #include <functional>
@@ -12,7 +15,8 @@
 
 class tavrik_window : public window_interface {
  public:
-  // The slider panel's classes (their definitions live in panel/).
+  // The slider panel's classes: panel/draggable_slider_class.cpp,
+  // panel/draggable_slider_with_stepper.cpp, panel/slider_rows.cpp (rows, macro rows, tabs).
   class draggable_slider_class;
   class draggable_slider_with_stepper;
   class slider;
@@ -20,7 +24,7 @@ class tavrik_window : public window_interface {
   class menu_class;
 
   // The pool of category rows: rows are created on demand, hidden and reused, and only
-  // destroyed with the window.
+  // destroyed with the window (panel/slider_rows.cpp).
   class sliders {
    public:
     std::vector<slider*> rows;
@@ -33,6 +37,7 @@ class tavrik_window : public window_interface {
     void reset();
   };
 
+  // The host's window events and the controls' set-up (plugin/tavrik_window.cpp).
   explicit tavrik_window(kelvo_interface& host);
   ~tavrik_window() override;
 
@@ -45,27 +50,27 @@ class tavrik_window : public window_interface {
   void initialize(void* context) override;
   void idle(void* context) override;
   bool is_resizable() override { return true; }
-  void push_button_clicked(push_button_class& button, void* context) override;
-  void checkbox_value_changed(checkbox_class& box, void* context) override;
-  void popup_menu_value_changed(popup_menu_class& popup, void* context) override;
+  void push_button_clicked(push_button_class& button, void* context) override;          // plugin/commands.cpp
+  void checkbox_value_changed(checkbox_class& box, void* context) override;             // plugin/commands.cpp
+  void popup_menu_value_changed(popup_menu_class& popup, void* context) override;       // panel/panel_rebuild.cpp
   void initialize_push_button(push_button_class& button, void* context) override;
   void initialize_checkbox(checkbox_class& box, void* context) override;
   void initialize_number(number_class& field, void* context) override;
   void initialize_popup_menu(popup_menu_class& popup, void* context) override;
   void initialize_static_text(static_text_class& text, void* context) override;
 
-  // Data folder and preference.
+  // Data folder and preference (plugin/data_folder.cpp).
   void get_path();
   void set_flags();
   void regist_preference();
   void get_preference();
   void init_preference();
 
-  // Figure creation.
+  // Figure creation (plugin/figure_creation.cpp).
   bool load_tavrik();
   void create_human_part(const char* surface);
 
-  // Commands shared by several buttons.
+  // Commands shared by several buttons (plugin/commands.cpp).
   void finish();
   using window_interface::clear;  // the host's clear event keeps its own handler
   void clear();
@@ -73,12 +78,13 @@ class tavrik_window : public window_interface {
   void reset_rows(scene_interface* scene);
   void copy_sides(scene_interface* scene, bool left_to_right);
 
-  // The slider panel.
+  // The slider panel (panel/panel_rebuild.cpp).
   void set_para_slider_active(bool active);
   void tab_changed(int tab);
   void popup_changed(int item);
   void slider_reflesh();
 
+  // The window's frame and the morph frame (panel/morph_frame.cpp).
   // The window's frame: busy for as long as it lives, so row events arriving meanwhile are
   // dropped, and the scene inside one change until end_change() or the frame's end.
   class frame {
@@ -99,7 +105,7 @@ class tavrik_window : public window_interface {
   void morph_frame(scene_interface* scene, const char* failure, const std::function<void()>& step,
                    bool refresh_rows = true);
 
-  // Row events and the morphs they run.
+  // Row events and the morphs they run (panel/dispatch.cpp).
   void dragged(int index, float value);
   void clicked(int index, float value);
   void parameter_dragged(int index, float value);
@@ -107,7 +113,8 @@ class tavrik_window : public window_interface {
   void morph_body(scene_interface* scene, int index, float value);
   void morph_by_parameter(scene_interface* scene, int index, float value);
 
-  // Morph settings and target files (the file side lives in sidefiles/).
+  // Morph settings (sidefiles/morph_settings_commands.cpp) and target files
+  // (sidefiles/target_writer.cpp).
   void save_morph();
   void save_morph(std::string& path);  // the settings file at `path`, then its side files
   void load_morph();
@@ -117,7 +124,8 @@ class tavrik_window : public window_interface {
   void make_original_target();
   void make_original_target(std::string file);  // writes the present shape as a target at `file`
 
-  // Whether the figure exists in the scene (its "scale" and "trans" parts are set).
+  // Whether the figure exists in the scene (its "scale" and "trans" parts are set)
+  // (plugin/tavrik_window.cpp).
   static bool figure_exists();
 
   parameter_slider* gender_slider = nullptr;

@@ -5,9 +5,9 @@
 
 #include "figure/shapes_class.h"
 #include "sidefiles/save_set.h"
-#include "plugin/file_checks.h"
-#include "plugin/globals.h"
-#include "plugin/report.h"
+#include "plugin/common/file_checks.h"
+#include "plugin/common/globals.h"
+#include "plugin/common/report.h"
 #include "plugin/kelvo/ref_ptr.h"
 #include "plugin/kelvo/scene_objects.h"
 

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "plugin/kelvo/ref_ptr.h"
-#include "plugin/line_reader.h"
+#include "plugin/common/line_reader.h"
 
 namespace fs = std::filesystem;
 

@@ -6,8 +6,8 @@
 
 #include "figure/shapes_class.h"
 #include "sidefiles/save_set.h"
-#include "plugin/file_checks.h"
-#include "plugin/globals.h"
+#include "plugin/common/file_checks.h"
+#include "plugin/common/globals.h"
 #include "plugin/kelvo/ref_ptr.h"
 #include "plugin/kelvo/scene_objects.h"
 

@@ -4,8 +4,8 @@
 
 #include "figure/shapes_class.h"
 #include "plugin/dialogs/filepath_dialog.h"
-#include "plugin/file_checks.h"
-#include "plugin/globals.h"
+#include "plugin/common/file_checks.h"
+#include "plugin/common/globals.h"
 #include "plugin/kelvo/ref_ptr.h"
 #include "plugin/kelvo/scene_guards.h"
 #include "plugin/kelvo/scene_objects.h"

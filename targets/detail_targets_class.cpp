@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 #include "targets/name_tables.h"
 #include "targets/translate.h"
 

@@ -1,7 +1,7 @@
 #include "targets/extend_details_targets_class.h"
 
-#include "plugin/globals.h"
-#include "plugin/report.h"
+#include "plugin/common/globals.h"
+#include "plugin/common/report.h"
 #include "targets/name_match.h"
 #include "targets/parameters.h"
 #include "targets/settings_line.h"

@@ -1,7 +1,7 @@
 #include "targets/extend_parts_target_class.h"
 
-#include "plugin/globals.h"
-#include "plugin/report.h"
+#include "plugin/common/globals.h"
+#include "plugin/common/report.h"
 #include "targets/parameters.h"
 
 extend_parts_target_class::extend_parts_target_class(const extend_part_parameters& record)

@@ -1,11 +1,13 @@
 #include "targets/root_targets_class.h"
 
 #include <algorithm>
+#include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
-#include "plugin/globals.h"
-#include "plugin/report.h"
+#include "plugin/common/globals.h"
+#include "plugin/common/report.h"
 #include "targets/name_match.h"
 #include "targets/name_tables.h"
 #include "targets/parameters.h"
@@ -20,14 +22,17 @@ bool sorted_entries(const std::filesystem::path& folder, std::vector<std::filesy
   std::error_code ec;
   std::filesystem::directory_iterator it(folder, ec), end;
   if (ec) return false;
+  // Each name is taken once, not at every comparison of the sort (folders hold thousands).
+  std::vector<std::pair<std::string, std::filesystem::path>> named;
   for (; it != end; it.increment(ec)) {
     if (ec) return false;
-    out.push_back(it->path());
+    named.emplace_back(it->path().filename().string(), it->path());
   }
   if (ec) return false;
-  std::sort(out.begin(), out.end(), [](const std::filesystem::path& a, const std::filesystem::path& b) {
-    return a.filename().string() < b.filename().string();
-  });
+  std::sort(named.begin(), named.end(),
+            [](const auto& a, const auto& b) { return a.first < b.first; });
+  out.reserve(out.size() + named.size());
+  for (auto& n : named) out.push_back(std::move(n.second));
   return true;
 }
 }  // namespace

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "plugin/line_reader.h"
+#include "plugin/common/line_reader.h"
 #include "targets/name_match.h"
-#include "targets/number_text.h"
+#include "plugin/common/number_text.h"
 #include "targets/parameters.h"
 #include "targets/root_targets_class.h"
 #include "targets/settings_line.h"

@@ -3,17 +3,26 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <string_view>
 
 #include "figure/shapes_class.h"
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 #include "plugin/kelvo/ref_ptr.h"
-#include "plugin/line_reader.h"
-#include "plugin/report.h"
+#include "plugin/common/line_reader.h"
+#include "plugin/common/report.h"
 #include "targets/name_match.h"
-#include "targets/number_text.h"
+#include "plugin/common/number_text.h"
 
 namespace {
-bool is_separator(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Blank, tab, line feed and carriage return, in one test.
+constexpr unsigned long long separator_bits = (1ull << ' ') | (1ull << '\t') | (1ull << '\n') | (1ull << '\r');
+struct separates {
+  bool operator()(char c) const {
+    const auto u = static_cast<unsigned char>(c);
+    return u <= ' ' && ((separator_bits >> u) & 1u) != 0;
+  }
+};
+constexpr separates is_separator;
 }  // namespace
 
 target_line parse_target_line(const char* line, size_t length, target_record& rec, bool has_previous, float scale,
@@ -29,11 +38,9 @@ target_line parse_target_line(const char* line, size_t length, target_record& re
   while (field < 4) {
     while (p != end && is_separator(*p)) ++p;
     if (p == end) break;
-    const char* q = p;
-    while (q != end && !is_separator(*q)) ++q;
     if (field == 0) {
       int v;
-      if (parse_int_field(p, q, v)) {
+      if (take_field(p, end, is_separator, v)) {
         read.first = v;
         index_known = true;
       } else {
@@ -42,7 +49,7 @@ target_line parse_target_line(const char* line, size_t length, target_record& re
     } else {
       float f;
       // A value that overflows once scaled is as unusable as one that does not parse.
-      if (parse_float_field(p, q, f) && std::isfinite(f * scale)) {
+      if (take_field(p, end, is_separator, f) && std::isfinite(f * scale)) {
         float& c = field == 1 ? read.second.x : field == 2 ? read.second.y : read.second.z;
         c = f * scale;
       } else {
@@ -50,7 +57,6 @@ target_line parse_target_line(const char* line, size_t length, target_record& re
       }
     }
     ++field;
-    p = q;
   }
   if (field == 0) return target_line::end;
   if (!index_known) return target_line::no_record;
@@ -99,7 +105,7 @@ bool target_class::load(text_stream_interface* stream) {
   bool has_previous = !records.empty();
   if (has_previous) rec = records.back();
   line_reader lines(*stream);
-  std::string line;
+  std::string_view line;
   while (lines.next(line)) {
     const target_line kind = parse_target_line(line.data(), line.size(), rec, has_previous, scale, error);
     if (kind == target_line::end) break;

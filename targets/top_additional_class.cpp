@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "plugin/globals.h"
-#include "plugin/report.h"
+#include "plugin/common/globals.h"
+#include "plugin/common/report.h"
 #include "targets/translate.h"
 
 bool top_additional_class::regist(const std::string& file, size_t pos) {

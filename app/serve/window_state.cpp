@@ -51,8 +51,8 @@ json window_state::describe_control(const kv::control_record& c) {
       j["value"] = c.value;
       j["min"] = c.minimum;
       j["max"] = c.maximum;
-      slider_pixels px;
-      if (slider_geometry(c, px)) j["knob"] = json::array({px.knob_left, slider_pixels::knob_width});
+      kelvo_window::slider_knob_place knob;
+      if (kelvo_window::knob_place(c, knob)) j["knob"] = json::array({knob.left, knob.width});
       break;
     }
     case control_kind::popup_menu:

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "targets/number_text.h"
+#include "plugin/common/number_text.h"
 
 namespace kvh {
 

@@ -1,7 +1,9 @@
 #include "text_stream.h"
 
+#include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <limits>
 #include <sstream>
 #include <utility>
 
@@ -27,6 +29,22 @@ bool read_file(const std::filesystem::path& path, std::string& content) {
   if (std::filesystem::is_directory(path, ec)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
+  // A regular file is read in one piece into storage of its size; anything else (a pipe, a
+  // device) through the stream buffer until it ends.
+  const std::uintmax_t size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
+  if (!ec && size > 0 && size < std::uintmax_t(std::numeric_limits<std::streamsize>::max())) {
+    content.resize(static_cast<std::size_t>(size));
+    in.read(&content[0], static_cast<std::streamsize>(size));
+    if (in.bad()) return false;
+    content.resize(static_cast<std::size_t>(in.gcount()));
+    if (in.peek() == std::char_traits<char>::eof()) return !in.bad();
+    in.clear();  // the file grew meanwhile: the rest follows
+    std::ostringstream rest;
+    rest << in.rdbuf();
+    if (in.bad()) return false;
+    content += rest.str();
+    return true;
+  }
   std::ostringstream buffer;
   buffer << in.rdbuf();
   if (in.bad()) return false;
@@ -45,7 +63,7 @@ file_text_stream* file_text_stream::from_text(std::string content) {
   static const char bom[] = "\xEF\xBB\xBF";
   if (content.compare(0, 3, bom) == 0) content.erase(0, 3);
   auto* s = new file_text_stream();
-  s->lines_ = split_lines(content);
+  s->content_ = std::move(content);
   return s;
 }
 
@@ -68,16 +86,22 @@ file_text_stream::~file_text_stream() {
     report_("text stream: " + out_->error() + "; the previous file is kept");
 }
 
-bool file_text_stream::is_end() { return out_ || next_ >= lines_.size(); }
+bool file_text_stream::is_end() { return out_ || next_ >= content_.size(); }
 
 bool file_text_stream::read_line(char* buffer, int size) {
-  if (out_ || buffer == nullptr || size <= 0 || next_ >= lines_.size()) return false;
-  const std::string& line = lines_[next_];
+  if (out_ || buffer == nullptr || size <= 0 || next_ >= content_.size()) return false;
+  // The lines as split_lines finds them: up to the next "\n", without a "\r" before it.
+  const char* const first = content_.data() + next_;
+  const std::size_t left = content_.size() - next_;
+  const void* const nl = std::memchr(first, '\n', left);
+  const std::size_t stop = nl != nullptr ? static_cast<std::size_t>(static_cast<const char*>(nl) - first) : left;
+  std::size_t length = stop;
+  if (length > 0 && first[length - 1] == '\r') --length;
   // A line is never cut: one that does not fit stays next for a call with more room.
-  if (line.size() >= static_cast<std::size_t>(size)) return false;
-  ++next_;
-  std::memcpy(buffer, line.data(), line.size());
-  buffer[line.size()] = '\0';
+  if (length >= static_cast<std::size_t>(size)) return false;
+  std::memcpy(buffer, first, length);
+  buffer[length] = '\0';
+  next_ += nl != nullptr ? stop + 1 : stop;
   return true;
 }
 

@@ -40,13 +40,14 @@ class file_text_stream final : public ref_counted<text_stream_interface> {
   bool failed() override;
 
   bool is_reading() const { return !out_; }
-  const std::vector<std::string>& lines() const { return lines_; }
 
  private:
   file_text_stream() = default;
   ~file_text_stream() override;  // a written stream completes its file here
 
-  std::vector<std::string> lines_;
+  // Reading: the file's bytes, and where the next line starts in them; the lines are found
+  // as they are read, in place.
+  std::string content_;
   std::size_t next_ = 0;
   std::unique_ptr<atomic_file> out_;
   bool write_failed_ = false;

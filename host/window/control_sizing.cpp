@@ -1,6 +1,11 @@
 // Default control sizes from their kind and text.
 #include "host/window/control_sizing.h"
 
+#include <algorithm>
+#include <cmath>
+
+#include "host/window/window_records.h"
+
 namespace kelvo_window {
 
 int text_width(const std::string& text) {
@@ -31,6 +36,19 @@ kv::point_class default_size(const sizing_input& in) {
     default: break;
   }
   return kv::point_class(width, control_height);
+}
+
+int slider_knob_place::pixel_of(double value, double minimum) const {
+  return static_cast<int>(std::lround((value - minimum) * per_unit));
+}
+
+bool knob_place(const kv::control_record& slider, slider_knob_place& out) {
+  const int travel = slider.rect.width() - slider_knob;
+  const double span = slider.maximum - slider.minimum;
+  if (travel <= 0 || !(span > 0)) return false;
+  out.per_unit = travel / span;
+  out.left = static_cast<int>(std::clamp(slider.value - slider.minimum, 0.0, span) * out.per_unit + 0.5);
+  return true;
 }
 
 }  // namespace kelvo_window

@@ -17,6 +17,18 @@ constexpr int control_height = 14;  // every control is one line high
 constexpr int slider_knob = 8;      // a slider is its range plus the knob's width
 constexpr int number_digit = 5;     // one column of a number field
 
+// Where a slider's knob stands: the slider is its range plus the knob, and the value spreads
+// evenly over the range; the knob's left edge sits at the value's pixel.
+struct slider_knob_place {
+  int left = 0;            // the knob's left edge at the slider's value
+  int width = slider_knob;
+  double per_unit = 0;     // pixels per unit of value
+  // The pixel of the knob's left edge at `value` of a slider whose range starts at `minimum`.
+  int pixel_of(double value, double minimum) const;
+};
+// False when the slider has no range (no pixels to travel or an empty span of values).
+bool knob_place(const kv::control_record& slider, slider_knob_place& out);
+
 // What decides a control's default size.
 struct sizing_input {
   control_kind kind = control_kind::push_button;

@@ -180,8 +180,8 @@ class reader {
         item.integer = value == "integer";
       } else if (name == "columns") {
         item.columns = numbers(value, 1, "'columns' of " + who)[0];
-        // A field as wide as no digit shows nothing of its number.
-        if (item.columns < 1) fail("'columns' of " + who + " must be at least 1 digit, not '" + value + "'");
+        // A number field shows at least one digit; none would leave it no room to show a value.
+        if (item.columns < 1) fail_at(a->value(), who + ": 'columns' must be at least 1, not '" + value + "'");
       } else if (name == "editable") item.editable = flag(value, name, who);
       else if (name == "push") item.push = flag(value, name, who);
       else fail_at(a->name(), "unknown attribute '" + name + "' on " + who);

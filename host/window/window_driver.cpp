@@ -118,6 +118,11 @@ const kv::window_record& window_driver::state(window_interface& w) const {
 
 handler_interface* window_driver::handler(control_ref c) const { return state(std::move(c)).handler; }
 
+bool window_driver::knob(control_ref c, kelvo_window::slider_knob_place& out) const {
+  const kv::control_record& record = state(std::move(c));
+  return record.kind == control_kind::slider && kelvo_window::knob_place(record, out);
+}
+
 window_interface* window_driver::owner(control_ref c) const { return state(std::move(c)).owner->window; }
 
 // Acting.

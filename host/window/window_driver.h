@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/window/control_sizing.h"
 #include "host/window/headless_window_service.h"
 
 // The outcome of a user action: empty `error` when it was carried out, otherwise why the
@@ -54,6 +55,8 @@ class window_driver {
   T* wrapper(control_ref c) const { return static_cast<T*>(handler(std::move(c))); }
   // The window a control lives in.
   window_interface* owner(control_ref c) const;
+  // Where a slider's knob stands (see knob_place); false when it has no range or is no slider.
+  bool knob(control_ref c, kelvo_window::slider_knob_place& out) const;
 
   // Acting like a user. Refused when the control or a window it is in is hidden, when it
   // is inactive, or when the action does not fit the control.

@@ -4,7 +4,7 @@
 #include "plugin/dialogs/filepath_dialog.h"
 
 #include "plugin/dialogs/file_type_rules.h"
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 #include "plugin/kelvo/ref_ptr.h"
 
 bool filepath_dialog(std::string& path, int count, char const** types, bool open) {

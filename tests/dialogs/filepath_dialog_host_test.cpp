@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "plugin/dialogs/filepath_dialog.h"
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 
 namespace {
 

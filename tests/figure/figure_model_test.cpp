@@ -3,7 +3,7 @@
 
 #include "figure/joint_table.h"
 #include "figure/shapes_class.h"
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 
 namespace {
 

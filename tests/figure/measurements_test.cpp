@@ -9,7 +9,7 @@
 #include "host/scene/scene.h"
 #include "host/window/headless_window_service.h"
 #include "memory_stream.h"
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 #include "plugin/kelvo/scene_objects.h"
 #include "plugin/kelvo/window_interface.h"
 #include "tests/common/test_folder.h"

@@ -9,7 +9,7 @@
 #include "host/app/headless_host.h"
 #include "host/scene/scene.h"
 #include "memory_stream.h"
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 #include "plugin/kelvo/scene_objects.h"
 #include "tests/common/test_folder.h"
 

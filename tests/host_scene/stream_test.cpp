@@ -40,6 +40,7 @@ TEST(text_stream_reading, line_ends_are_stripped) {
       {"a\nb", {"a", "b"}},
       {"a\n\r\nc\n", {"a", "", "c"}},
       {"x\ry\n", {"x\ry"}},  // a lone CR is part of the line
+      {"a\nb\r", {"a", "b"}},  // a last line without a line feed loses its CR too
       {"", {}},
       {"\xEF\xBB\xBFgender 1\n\xEF\xBB\xBF\n", {"gender 1", "\xEF\xBB\xBF"}},  // a byte-order mark only at the start
       {std::string("age 0.\0 9\nb\n", 12), {std::string("age 0.\0 9", 9), "b"}},  // NUL bytes stay in the line

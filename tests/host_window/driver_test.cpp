@@ -161,6 +161,25 @@ TEST_F(driver_test, SlidersStayInsideTheirRangeAndAreTheRangePlusTheKnob) {
   EXPECT_EQ(w.get_slider_float_value(slider), -1.0f);
 }
 
+TEST_F(driver_test, TheKnobStandsAtTheValuesPixelOfTheRange) {
+  logged<window_interface::slider_class> slider(log, w, 0, 0, 0, 200, false, "", true);
+  logged<window_interface::number_class> number(log, w, 0, 0, 0, 0, 0, "");
+  w.set_slider_range(slider, -1, 1);  // 200 pixels over 2 units
+  const struct { float value; int left; } cases[] = {{-1, 0}, {0, 100}, {0.5f, 150}, {1, 200}, {-0.996f, 0}, {-0.994f, 1}};
+  for (const auto& c : cases) {
+    w.set_slider_float_value(slider, c.value);
+    kelvo_window::slider_knob_place knob;
+    ASSERT_TRUE(driver.knob(slider.control, knob));
+    EXPECT_EQ(knob.left, c.left) << c.value;
+    EXPECT_EQ(knob.width, 8);
+    EXPECT_EQ(knob.pixel_of(c.value, -1), c.left) << c.value;
+  }
+  kelvo_window::slider_knob_place none;
+  w.set_size(slider, kv::point_class(8, 14));  // no pixels left to travel
+  EXPECT_FALSE(driver.knob(slider.control, none));
+  EXPECT_FALSE(driver.knob(number.control, none));
+}
+
 TEST_F(driver_test, ControlsWithoutASizeFollowTheirText) {
   logged<window_interface::static_text_class> title(log, w, 0, 0, 0, 0, 0, "abc");
   logged<window_interface::number_class> number(log, w, 0, 0, 0, 0, 0, "");

@@ -195,6 +195,7 @@ TEST(layout_loader, RefusesBrokenDocumentsWithAClearMessage) {
            bad_case{"<window/>", "the document element must be 'palette'"},
            bad_case{"<palette><control id='a' kind='button'/></palette>", "unknown kind 'button'"},
            bad_case{"<palette><control id='a'/></palette>", "control 'a' has no kind"},
+           bad_case{"<palette><control id='n' kind='number' columns='0'/></palette>", "control 'n': 'columns' must be at least 1"},
            bad_case{"<palette><control kind='checkbox'/></palette>", "a control has no id"},
            bad_case{"<palette><control id='dummy7'/></palette>", "spacer 'dummy7' needs a size"},
            bad_case{"<palette><control id='dummy7' size='4'/></palette>", "'size' of spacer 'dummy7' must be 2"},
@@ -204,7 +205,6 @@ TEST(layout_loader, RefusesBrokenDocumentsWithAClearMessage) {
            bad_case{"<palette>\n<control id='a' kind='number' lable='x'/></palette>", "broken.xml:2: unknown attribute 'lable'"},
            bad_case{"<palette><grid/></palette>", "unknown element 'grid'"},
            bad_case{"<palette><control id='n' kind='number' number='float'/></palette>", "'integer' or 'real'"},
-           bad_case{"<palette><control id='n' kind='number' columns='0'/></palette>", "'columns' of control 'n' must be at least 1"},
            bad_case{"", "empty"},
        }) {
     try {

@@ -9,7 +9,7 @@
 #include "figure/shapes_class.h"
 #include "host/session/host_session.h"
 #include "panel/slider_rows.h"
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 #include "plugin/tavrik_window.h"
 #include "tests/common/test_folder.h"
 

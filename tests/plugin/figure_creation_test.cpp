@@ -5,7 +5,7 @@
 
 #include "app/panel_rows.h"
 #include "figure/shapes_class.h"
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 #include "plugin/kelvo/scene_objects.h"
 #include "panel/slider_rows.h"
 #include "plugin/tavrik_window.h"

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/app/headless_host.h"
-#include "plugin/line_reader.h"
+#include "plugin/common/line_reader.h"
 #include "tests/common/test_folder.h"
 
 using namespace std::string_literals;
@@ -25,6 +25,9 @@ TEST(LineReader, LinesComeWholeWithTheirNulBytes) {
       {std::string(255, 'y') + "\n" + std::string(256, 'z') + "\n", {std::string(255, 'y'), std::string(256, 'z')}},
       {"age 0.\0 9\n\0\n"s, {"age 0.\0 9"s, "\0"s}},
       {"\x7f\x7f\nx\x7f\n", {"\x7f\x7f", "x\x7f"}},
+      {"\0\x7f\x7f\nz\n"s, {"\0\x7f\x7f"s, "z"}},
+      // a line far longer than the one before it, then a short one again
+      {"ab\n" + std::string(100, 'c') + "\nd\n" + std::string(1000, 'e') + "\n", {"ab", std::string(100, 'c'), "d", std::string(1000, 'e')}},
       {"\xEF\xBB\xBFgender 1\n", {"gender 1"}},
   };
   const std::filesystem::path folder = fresh_test_folder("line_reader");

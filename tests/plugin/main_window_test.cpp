@@ -3,7 +3,7 @@
 // chosen, stored and restored.
 #include <fstream>
 
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 #include "plugin/identity.h"
 #include "plugin/tavrik_window.h"
 #include "session_fixture.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "host/app/headless_host.h"
-#include "plugin/report.h"
+#include "plugin/common/report.h"
 
 TEST(ReportFold, RepeatedReportsOfOneFormatFoldIntoOneLine) {
   struct case_t {

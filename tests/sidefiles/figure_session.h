@@ -14,7 +14,7 @@
 #include "app/session_runner.h"
 #include "figure/shapes_class.h"
 #include "host/session/host_session.h"
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 #include "plugin/tavrik_window.h"
 #include "small_data.h"
 #include "tests/common/test_folder.h"

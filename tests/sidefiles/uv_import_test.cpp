@@ -8,7 +8,9 @@
 #include "figure/shapes_class.h"
 #include "host/app/headless_host.h"
 #include "host/scene/scene.h"
+#include "host/streams/text_stream.h"
 #include "plugin/kelvo/scene_objects.h"
+#include "sidefiles/uv_file.h"
 #include "tests/common/test_folder.h"
 
 namespace fs = std::filesystem;
@@ -158,4 +160,36 @@ TEST_F(UvImport, MissingFileOrFaceHeaderSaysNothing) {
   apply(l);
   EXPECT_TRUE(boxes().empty());
   EXPECT_TRUE(uv_of(0).empty());
+}
+
+// The reader alone, before anything is applied: what it keeps and why it stopped.
+TEST(UvFileReader, ReadsPairsAndFaceLinesOrSaysWhereItStopped) {
+  struct read_case {
+    const char* text;
+    uv_file::problem status;
+    size_t pairs;
+    int claim;
+    size_t faces;
+  };
+  const read_case cases[] = {
+      {"<uvfile>\nv 2\n0 0\n1,1\nf 2\n4 0 1 1 0\n\n", uv_file::problem::none, 2, 2, 2},
+      {"<uvfile>\nv 2\n0 0\n1 1\nf 5\n3 0 1 1\n", uv_file::problem::none, 2, 5, 1},  // the file ends early
+      {"<uvfile>\nv 2\n0 0\n1 1\n", uv_file::problem::none, 2, -1, 0},                // no face header
+      {"<uvfile>\nv 3\n0 0\nx 1\n0 1\n", uv_file::problem::bad_pairs, 1, -1, 0},
+      {"<uvfile>\nv 0\n", uv_file::problem::bad_pairs, 0, -1, 0},
+      {"uvfile\nv 1\n0 0\n", uv_file::problem::not_uv_file, 0, -1, 0},
+  };
+  for (const read_case& c : cases) {
+    kvh::file_text_stream* stream = kvh::file_text_stream::from_text(c.text);
+    const uv_file file = read_uv_file(*stream);
+    stream->Release();
+    EXPECT_EQ(file.status, c.status) << c.text;
+    EXPECT_EQ(file.pairs.size(), c.pairs) << c.text;
+    EXPECT_EQ(file.face_claim, c.claim) << c.text;
+    EXPECT_EQ(file.faces.size(), c.faces) << c.text;
+  }
+  const uv_face_line face = uv_face(" 4, 0 1 x -2");
+  EXPECT_EQ(face.corners, 4);
+  EXPECT_EQ(face.pairs, (std::vector<int>{0, 1, -1, -2}));
+  EXPECT_TRUE(uv_face(" \t").blank);
 }

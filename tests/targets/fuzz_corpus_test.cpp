@@ -8,7 +8,7 @@
 #include <iterator>
 #include <vector>
 
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 
 extern "C" int fuzz_target_reader(const uint8_t* data, size_t size);
 extern "C" int fuzz_settings_reader(const uint8_t* data, size_t size);

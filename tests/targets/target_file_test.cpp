@@ -2,9 +2,17 @@
 // and preload, weight changes applied as differences, settings-file lines.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
 #include "support/fake_host.h"
 #include "support/target_tree.h"
-#include "targets/number_text.h"
+#include "plugin/common/number_text.h"
 #include "targets/target_class.h"
 
 using namespace targets_test;
@@ -87,6 +95,34 @@ TEST(NumberFields, FloatsRefuseGarbageAndNonFiniteValues) {
   }
 }
 
+// Plain decimals of up to seven digits (as the data files write them) take a short way; it
+// must give the very float the general conversion gives, sign of zero included.
+TEST(NumberFields, ShortDecimalsConvertToTheSameFloatAsTheGeneralConversion) {
+  std::mt19937 random(7);
+  std::vector<std::string> texts = {"0", "-0", "-0.000000", "9999999", "999999.9", "0.9999999", "16777217",
+                                    "0.1", "0.3", "2.5", "-2.5", "1.0000001", "12345678", "0.00000001",
+                                    "1.5.2", "1.5e3", "3.e1", "7.25E2", "-.5", "0.0001000"};
+  char text[32];
+  for (int i = 0; i < 200000; ++i) {
+    const unsigned w = random() % (i % 2 == 0 ? 10000000u : 100000000u);
+    const int fraction = static_cast<int>(random() % 9);
+    const unsigned scale = static_cast<unsigned>(std::pow(10, fraction));
+    std::snprintf(text, sizeof text, "%s%u.%0*u", random() % 2 == 0 ? "" : "-", w / scale, fraction, w % scale);
+    texts.push_back(fraction > 0 ? text : std::string(text, std::strlen(text) - 1));
+  }
+  for (const std::string& t : texts) {
+    float general = 0, ours = 0;
+    const auto r = fast_float::from_chars(t.data(), t.data() + t.size(), general);
+    const char* end = parse_float_prefix(t.data(), t.data() + t.size(), ours);
+    ASSERT_EQ(end, r.ec == std::errc() ? r.ptr : nullptr) << t;
+    if (end == nullptr) continue;
+    std::uint32_t a, b;
+    std::memcpy(&a, &general, sizeof a);
+    std::memcpy(&b, &ours, sizeof b);
+    ASSERT_EQ(a, b) << t;
+  }
+}
+
 TEST(TargetLine, FieldsFallbacksAndEnds) {
   struct case_t {
     const char* line;
@@ -104,6 +140,11 @@ TEST(TargetLine, FieldsFallbacksAndEnds) {
       {"x 0.1 0.2 0.3", target_line::record, true, 7},       // index of the previous record
       {"3 0.1 bad 0.3", target_line::record, true, 3},       // y of the previous record
       {"3.5 0.1 0.2 0.3", target_line::record, true, 7},
+      {"3x 0.1 0.2 0.3", target_line::record, true, 7},      // a number must make up the whole field
+      {"+3 0.1 0.2 0.3", target_line::record, false, 3},
+      {"3 0.1x 0.2 0.3", target_line::record, true, 3},
+      {"3 1e 0.2 0.3", target_line::record, true, 3},
+      {"3 + 0.2 0.3", target_line::record, true, 3},
       {"", target_line::skip, false, 7},
       {" ", target_line::end, false, 7},
       {"\t \r", target_line::end, false, 7},
@@ -128,6 +169,8 @@ TEST(TargetLine, ComponentsAreScaledAndKeptFromThePreviousRecordWhenMissingOrBad
       {"3 0.1 0.2 0.3", vec3(10, 20, 30)},
       {"3 0.5 0.25", vec3(50, 25, -7)},
       {"3 bad 0.25 1", vec3(-5, 25, 100)},
+      {"3 0.5x 0.25 1", vec3(-5, 25, 100)},  // a field that only begins with a number is bad
+      {"3 + 0.25 1", vec3(-5, 25, 100)},      // a lone sign is a field of its own
       {"3 1e37 5e36 0.5", vec3(-5, 6, 50)},  // too large once scaled: the previous values stay
       {"3", vec3(-5, 6, -7)},
   };

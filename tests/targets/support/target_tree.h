@@ -9,7 +9,7 @@
 #include <string>
 
 #include "figure/shapes_class.h"
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 
 namespace targets_test {
 

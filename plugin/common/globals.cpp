@@ -1,4 +1,4 @@
-#include "plugin/globals.h"
+#include "plugin/common/globals.h"
 
 kelvo_interface* xkelvo = nullptr;
 

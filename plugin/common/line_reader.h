@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class text_stream_interface;
@@ -13,6 +14,8 @@ class line_reader {
   explicit line_reader(text_stream_interface& stream) : stream_(stream) {}
   // The next line without its line end; false at the end of the stream or when it fails.
   bool next(std::string& line);
+  // The same, as a view of the reader's own buffer: valid until the next call, and no copy.
+  bool next(std::string_view& line);
   // 1-based number of the line `next` gave last; 0 before the first.
   int number() const { return number_; }
 
@@ -20,5 +23,6 @@ class line_reader {
   text_stream_interface& stream_;
   std::vector<char> buffer_;
   std::size_t written_ = 0;  // how much of the buffer the last read may have changed
+  std::size_t offered_ = 0;  // how much of the buffer the next read is offered
   int number_ = 0;
 };

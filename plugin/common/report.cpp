@@ -1,4 +1,4 @@
-#include "plugin/report.h"
+#include "plugin/common/report.h"
 
 #include <cstdarg>
 #include <cstdio>

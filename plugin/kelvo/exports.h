@@ -1,11 +1,12 @@
-// The six functions the host looks for in the module, with C linkage and the platform's
-// standard calling convention for exports. Nothing else is exported.
+// The six functions the host looks for in a module, with C linkage and the platform's
+// standard calling convention for exports: the contract between host and module, so a host
+// needs only this folder. Nothing else is exported.
 #pragma once
 
 #include <cstdint>
 
-#include "kelvo/host_interfaces.h"
-#include "kelvo/unknown_interface.h"
+#include "host_interfaces.h"
+#include "unknown_interface.h"
 
 #if defined(_WIN32)
 // The Windows builds export through a module-definition file (resources/windows/*.def), so

@@ -1,0 +1,37 @@
+// The UV file read into plain values before anything is applied: the texture-coordinate
+// pairs and the face lines, with what stopped the reading. No host, no questions, no scene.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plugin/kelvo/kv_types.h"
+
+class text_stream_interface;
+
+// One line after the face header: the corner count its first field claims (0 when that field
+// is no integer) and the pair index of each corner field (-1 where a field is no integer).
+// A blank line has no fields.
+struct uv_face_line {
+  bool blank = false;
+  int corners = 0;
+  std::vector<int> pairs;
+};
+
+struct uv_file {
+  enum class problem { none, not_uv_file, bad_pairs };
+  problem status = problem::none;
+  std::vector<vec2> pairs;          // the pairs read (up to the bad one when `bad_pairs`)
+  int face_claim = -1;              // the face header's count; -1 without a readable header
+  std::vector<uv_face_line> faces;  // the lines after the face header, at most `face_claim`
+};
+
+// The line rules. A "v N" or "f N" header's count (leading blanks allowed), -1 when the
+// line is no such header; a pair of numbers; a face line.
+int uv_head(const std::string& line, char letter);
+bool uv_pair(const std::string& line, vec2& out);
+uv_face_line uv_face(const std::string& line);
+
+// Reads a whole UV file from the stream's current position: "<uvfile>", the vertex header
+// and its pairs, the face header and its lines.
+uv_file read_uv_file(text_stream_interface& stream);
