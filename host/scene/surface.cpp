@@ -164,6 +164,10 @@ std::string parse_surface(const std::vector<std::string>& lines, const fs::path&
       if (!ok || !parse_int(f[1], l.pattern) || !parse_int(f[2], l.type) || !parse_switch(f[3], l.switch0) ||
           !parse_switch(f[4], l.switch1))
         return where + "expected \"layer <pattern> <type> <0|1> <0|1> <image path>\"";
+      // An image path travels to the file system and back as a C string: a control character
+      // (a NUL above all) could not be written back as it was read.
+      for (unsigned char c : f[5])
+        if (c < 0x20 || c == 0x7f) return where + "the image path has a control character";
       if (!f[5].empty()) {
         fs::path image = fs::u8path(std::string(f[5]));
         l.image = (image.is_relative() ? folder / image : image).lexically_normal().string();

@@ -130,6 +130,7 @@ TEST(surfaces, a_malformed_file_fails_and_leaves_the_surface_unchanged) {
       "klvsfc 1\nname a\nsettings 1 2\nlayer 1.5 0 1 1\n",
       "klvsfc 1\nname a\nsettings 1 2\ncolour 1 1 1\n",
       "klvsfc 1\nname a\nsettings  1 2\n",
+      "klvsfc 1\nname a\nsettings 1 2\nlayer 14 0 1 1 img\r.png\n",  // a control character in the image path
   };
   temp_folder dir;
   headless_host host;
