@@ -41,7 +41,19 @@ void keep(benchmark::State& state) {
 }
 
 // One load as the plug-in does it: the host opens the file as a text stream (the whole file
-// is read then), the figure is prepared for loading and the loader reads every line.
+// is read then), the figure is prepared for loading and the loader reads every line. False
+// when the host cannot open the file.
+bool load_from_file(kvh::headless_host& host, scene_interface* scene, const std::string& file) {
+  text_stream_interface* stream = host.open_text_stream(file.c_str(), true);
+  if (stream == nullptr) return false;
+  base.set();
+  base.load(scene, stream);
+  stream->Release();
+  benchmark::DoNotOptimize(base.relation.size());
+  benchmark::ClobberMemory();
+  return true;
+}
+
 void BM_LoadBaseMeshFromFile(benchmark::State& state) {
   if (!fs::is_regular_file(base_mesh_path())) {
     state.SkipWithError("no sample base mesh (build the tavrik-sample target)");
@@ -53,16 +65,10 @@ void BM_LoadBaseMeshFromFile(benchmark::State& state) {
     scene_interface* scene = host.get_current_scene();
     const std::string file = base_mesh_path().string();
     for (auto _ : state) {
-      text_stream_interface* stream = host.open_text_stream(file.c_str(), true);
-      if (stream == nullptr) {
+      if (!load_from_file(host, scene, file)) {
         state.SkipWithError("the host could not open the base mesh");
         break;
       }
-      base.set();
-      base.load(scene, stream);
-      stream->Release();
-      benchmark::DoNotOptimize(base.relation.size());
-      benchmark::ClobberMemory();
     }
     keep(state);
     if (scene != nullptr) scene->Release();
@@ -92,16 +98,7 @@ void BM_LoadBaseMeshVsTinyobj(benchmark::State& state) {
     time_side_by_side(
         state,
         [&] {
-          text_stream_interface* stream = host.open_text_stream(file.c_str(), true);
-          if (stream == nullptr) {
-            failed = true;
-            return;
-          }
-          base.set();
-          base.load(scene, stream);
-          stream->Release();
-          benchmark::DoNotOptimize(base.relation.size());
-          benchmark::ClobberMemory();
+          if (!load_from_file(host, scene, file)) failed = true;
         },
         [&] {
           tinyobj::attrib_t attrib;
