@@ -6,20 +6,15 @@
 #include "plugin/common/report.h"
 #include "plugin/tavrik_window.h"
 
-tavrik_window::frame::frame(tavrik_window& window, scene_interface* scene) : window_(window), scene_(scene) {
-  window_.busy = true;
-  if (scene_ != nullptr) scene_->begin_change();
-}
+// The window turns busy before the change opens and stays busy until it has closed.
+tavrik_window::frame::frame(tavrik_window& window, scene_interface* scene) : window_((window.busy = true, window)), change_(scene) {}
 
 tavrik_window::frame::~frame() {
-  end_change();
+  change_.end();
   window_.busy = false;
 }
 
-void tavrik_window::frame::end_change() {
-  if (scene_ != nullptr) scene_->end_change();
-  scene_ = nullptr;
-}
+void tavrik_window::frame::end_change() { change_.end(); }
 
 void tavrik_window::morph_frame(scene_interface* scene, const char* failure, const std::function<void()>& step,
                                 bool refresh_rows) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "plugin/kelvo/scene_guards.h"
 #include "plugin/kelvo/window_interface.h"
 #include "targets/root_targets_class.h"
 
@@ -97,7 +98,7 @@ class tavrik_window : public window_interface {
 
    private:
     tavrik_window& window_;
-    scene_interface* scene_;
+    kv::scene_change change_;
   };
   // One morph frame: `step` moves the categories, then the figure is updated (marking the
   // vertices it moves in vertex-selection mode), the rows refreshed when asked and the
