@@ -1,32 +1,17 @@
 #include "figure/skin_importer.h"
 
-#include <climits>
 #include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "plugin/kelvo/scene_objects.h"
 #include "plugin/common/report.h"
-#include "plugin/common/number_text.h"
 
 namespace {
 
 const char* const type_words[18] = {"part",   "surface", "rotator", "slider", "scale",  "uniscale",
                                     "light_joint", "path", "morph",   "custom", "ball",   "camera",
                                     "link",   "light",   "line",    "sphere", "disk",   "polygon"};
-
-// Blocks nest as deep as the figure's objects, a few dozen levels; a file nesting deeper
-// than this is broken and ends the import instead of exhausting the stack.
-constexpr int max_depth = 256;
-
-// A decimal integer field closed by ':' (or by the end of the line); the text after the
-// ':' or null when the field does not convert.
-const char* read_int_field(const char* p, int& value) {
-  const char* end = p;
-  while (*end != 0 && *end != ':') ++end;
-  if (!parse_int_field(p, end, value)) return nullptr;
-  return *end == ':' ? end + 1 : end;
-}
 
 }  // namespace
 
@@ -75,93 +60,43 @@ skin_importer::skin_importer(scene_interface* scene_, text_stream_interface* str
       last_index(root_index - 1) {
   if (stream == nullptr || root == nullptr) return;
   stream->rewind();
-  lines.emplace(*stream);
   scene->begin_change();
   try {
-    std::string first;
-    if (read(first) && first == "<skinfile>") {
-      while (load_skin(*stream, *root, nullptr, true) == 1) {
-      }
-    } else {
-      damaged_at(1);
-    }
+    const skin_file file = read_skin_file(*stream);
+    damaged_line = file.damaged_line;
+    for (const skin_block& block : file.blocks) apply_block(block, root, true);
   } catch (...) {
-    // A broken file ends the import; what was read stays.
-    damaged_at(lines->number() + 1);
+    // A failure while reading or binding ends the import; what was bound stays.
+    if (damaged_line == 0) damaged_line = 1;
   }
   scene->end_change();
 }
 
-bool skin_importer::read(std::string& line) { return lines.has_value() && lines->next(line); }
-
-void skin_importer::damaged_at(int line) {
-  if (damaged_line == 0) damaged_line = line;
+skin_text_reader& skin_importer::reader_on(text_stream_interface& stream) {
+  if (!reader_.has_value()) reader_.emplace(stream);
+  return *reader_;
 }
 
 int skin_importer::load_skin(text_stream_interface& stream, shape_class& parent, const char* line, bool top) {
-  return load_block(stream, &parent, line, top);
+  skin_text_reader& reader = reader_on(stream);
+  skin_block block;
+  bool kept = false;
+  const std::string first = line != nullptr ? line : "";
+  const int closed = reader.block(line != nullptr ? &first : nullptr, block, kept);
+  if (damaged_line == 0) damaged_line = reader.damaged_line();
+  if (kept) apply_block(block, &parent, top);
+  return closed;
 }
 
-int skin_importer::load_block(text_stream_interface& stream, shape_class* parent, const char* line, bool top) {
-  if (depth_ >= max_depth) {
-    damaged_at(lines->number());
-    return 0;
-  }
-  ++depth_;
-  const int result = load_block_at_depth(stream, parent, line, top);
-  --depth_;
-  return result;
-}
-
-int skin_importer::load_block_at_depth(text_stream_interface& stream, shape_class* parent, const char* line, bool top) {
-  std::string header;
-  if (line == nullptr) {
-    if (!read(header)) return 0;  // the end of the file, where a block could begin
-  } else {
-    header = line;
-  }
-  const int header_line = lines->number();
-  size_t p = 0;
-  if (!header.empty() && header[0] == '{') p = 1;
-  const size_t c1 = header.find(':', p);
-  const size_t c2 = c1 == std::string::npos ? std::string::npos : header.find(':', c1 + 1);
-  // The vertex count is written as a number and read truncated; one that does not convert
-  // or cannot be a count leaves the rest of the file out of step. The floats from -2^31 up to
-  // below 2^31 are the ones that convert to an int; converting any other is undefined.
-  float count = 0;
-  if (c2 == std::string::npos ||
-      !parse_float_field(header.data() + c2 + 1, header.data() + header.size(), count) ||
-      !(count >= -2147483648.0f && count < 2147483648.0f)) {
-    damaged_at(header_line);
-    return 0;
-  }
-  const std::string type = header.substr(p, c1 - p);
-  const std::string name = header.substr(c1 + 1, c2 - c1 - 1);
-  const int number = static_cast<int>(count);
-  const int code = get_code(type.c_str());
-
-  shape_class* target = get_target_shape(parent, strip_prefix(name.c_str()).c_str(), code, number, top);
+void skin_importer::apply_block(const skin_block& block, shape_class* parent, bool top) {
+  const int code = get_code(block.type.c_str());
+  shape_class* target = get_target_shape(parent, strip_prefix(block.name.c_str()).c_str(), code, block.number, top);
   // A block that binds nothing would otherwise leave its object without skin unnoticed.
-  if (target == nullptr) report(scene, "Tavrik:skin block[%s:%s] matches no object in order; skipped.", type.c_str(), name.c_str());
-  if (set_skin_to_shape(target, stream, number) != 0) {
-    damaged_at(lines->number() + 1);  // the file ends inside the block's vertex lines
-    return 0;
-  }
-  for (;;) {
-    std::string next;
-    if (!read(next)) {
-      damaged_at(lines->number() + 1);  // the block is never closed
-      return 0;
-    }
-    if (!next.empty() && next[0] == '{') {
-      // The children of an object that was not found match nothing but keep the file in step.
-      load_block(stream, target, next.c_str(), false);
-      continue;
-    }
-    if (!next.empty() && next[0] == '}') return 1;
-    damaged_at(lines->number());
-    return 0;
-  }
+  if (target == nullptr)
+    report(scene, "Tavrik:skin block[%s:%s] matches no object in order; skipped.", block.type.c_str(), block.name.c_str());
+  apply_vertex_lines(target, block.vertices);
+  // The children of an object that was not found match nothing.
+  for (const skin_block& child : block.children) apply_block(child, target, false);
 }
 
 shape_class* skin_importer::get_target_shape(shape_class* parent, const char* name, int code, int number, bool top) {
@@ -187,14 +122,7 @@ bool skin_importer::is_target_shape(shape_class& shape, const char* name, int co
   return relation != nullptr || shape.point_count() == number;
 }
 
-const char* skin_importer::get_float_from_text(const char* text, float& value) {
-  const char* p = text;
-  while (*p != 0 && std::strchr("0123456789eE-+.", *p) != nullptr) ++p;
-  float v = 0;
-  value = parse_float_field(text, p, v) ? v : std::nanf("");
-  if (*p == ':') ++p;
-  return p;
-}
+const char* skin_importer::get_float_from_text(const char* text, float& value) { return read_skin_weight(text, value); }
 
 shape_class* skin_importer::get_joint_shape(shape_class& from, const char* name, bool self) {
   if (self && names_match(from, name)) return &from;
@@ -215,69 +143,53 @@ shape_class* skin_importer::remembered_joint_shape(shape_class& from, const std:
 }
 
 const char* skin_importer::get_joint_shape(const char* text, shape_class* root_, shape_class*& out) {
-  out = nullptr;
-  if (*text == 0) return text;
-  const char d = *text++;
-  shape_class* found = root_;
-  bool first = true;
-  for (;;) {
-    const char* end = std::strchr(text, d);
-    if (end == nullptr) {  // an unclosed name ends the reference
-      out = nullptr;
-      return text + std::strlen(text);
-    }
-    const std::string name(text, end);
-    if (found != nullptr) found = remembered_joint_shape(*found, name, first);
-    first = false;
-    text = end + 1;
-    if (*text == ':') {
-      out = found;
-      return text + 1;
-    }
-    if (*text == 0) return text;
-  }
+  std::vector<std::string> path;
+  bool closed = false;
+  const char* after = read_joint_reference(text, path, closed);
+  out = closed ? resolve_joint(path, root_) : nullptr;
+  return after;
 }
 
-// The lines come through the importer's own reader on the same stream, which counts them.
-int skin_importer::set_skin_to_shape(shape_class* shape, text_stream_interface&, int number) {
-  if (shape != nullptr) shape->begin_skin_editing();
+// The first name is looked up from `from` itself included, each further one inside the last.
+shape_class* skin_importer::resolve_joint(const std::vector<std::string>& path, shape_class* from) {
+  bool first = true;
+  for (const std::string& name : path) {
+    if (from == nullptr) return nullptr;
+    from = remembered_joint_shape(*from, name, first);
+    first = false;
+  }
+  return from;
+}
+
+int skin_importer::set_skin_to_shape(shape_class* shape, text_stream_interface& stream, int number) {
+  skin_text_reader& reader = reader_on(stream);
+  std::vector<skin_vertex_line> lines;
+  const bool whole = reader.vertex_lines(number, lines);
+  if (damaged_line == 0) damaged_line = reader.damaged_line();
+  apply_vertex_lines(shape, lines);
+  return whole ? 0 : 1;
+}
+
+void skin_importer::apply_vertex_lines(shape_class* shape, const std::vector<skin_vertex_line>& lines) {
+  if (shape == nullptr) return;
+  shape->begin_skin_editing();
   bool kept = false;
-  for (int i = 0; i < number; ++i) {
-    std::string line;
-    if (!read(line)) {
-      if (shape != nullptr) shape->end_skin_editing();
-      return 1;
-    }
-    int vertex = 0, count = 0;
-    const char* p = read_int_field(line.c_str(), vertex);
-    if (p != nullptr) p = read_int_field(p, count);
-    if (p == nullptr) damaged_at(lines->number());
-    bindings list;
-    for (int b = 0; p != nullptr && b < count && *p != 0; ++b) {
-      float weight = 0;
-      p = get_float_from_text(p, weight);
-      shape_class* joint = nullptr;
-      p = get_joint_shape(p, root, joint);
-      // A weight that does not convert (or overflows its float) drops its binding, like a
-      // joint that is not found: it would ruin every posed vertex.
-      if (!std::isfinite(weight)) {
-        damaged_at(lines->number());
-        continue;
-      }
-      if (joint != nullptr) list.emplace_back(joint, weight);
-    }
-    if (list.empty() || shape == nullptr) continue;
+  bindings list;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    list.clear();
+    for (const skin_binding& b : lines[i])
+      if (shape_class* joint = resolve_joint(b.joint_path, root)) list.emplace_back(joint, b.weight);
+    if (list.empty()) continue;
     if (!kept) ++objects_kept;
     kept = true;
-    int v = i;
+    int v = static_cast<int>(i);
     if (relation != nullptr) {
-      if (relation->get_polygon_group(i) != 0) continue;
-      v = relation->get_index(i);
+      if (relation->get_polygon_group(v) != 0) continue;
+      v = relation->get_index(v);
     }
     append_skin(*shape, v, list);
   }
-  if (shape != nullptr) shape->end_skin_editing();
-  return 0;
+  shape->end_skin_editing();
 }
 
 void skin_importer::append_skin(shape_class& shape, int vertex, const bindings& list) {

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
+#include "figure/skin_file.h"
 #include "figure/vertex_relation.h"
-#include "plugin/common/line_reader.h"
 
 class scene_interface;
 class text_stream_interface;
@@ -21,12 +21,15 @@ class skin_importer {
  public:
   using bindings = std::vector<std::pair<shape_class*, float>>;
 
-  // Does the whole import. `relation` given: vertex lines are base-mesh vertex numbers.
+  // Does the whole import: reads the whole file (`read_skin_file`), then binds what it read.
+  // `relation` given: vertex lines are base-mesh vertex numbers.
   skin_importer(scene_interface* scene, text_stream_interface* stream, shape_class* root, vertices_relation* relation);
 
+  // Reads one block (line null: its header from the stream) and binds it; 1 when it closed.
   int load_skin(text_stream_interface& stream, shape_class& parent, const char* line, bool top);
   shape_class* get_target_shape(shape_class* parent, const char* name, int code, int number, bool top);
   bool is_target_shape(shape_class& shape, const char* name, int code, int number);
+  // Reads `number` vertex lines and binds them to `shape`; 1 when the file ends first.
   int set_skin_to_shape(shape_class* shape, text_stream_interface& stream, int number);
   shape_class* get_joint_shape(shape_class& from, const char* name, bool self);
   const char* get_joint_shape(const char* text, shape_class* root, shape_class*& out);
@@ -48,18 +51,19 @@ class skin_importer {
   int objects_kept = 0;
 
  private:
-  std::optional<line_reader> lines;
-  bool read(std::string& line);
-  void damaged_at(int line);
-  int load_block(text_stream_interface& stream, shape_class* parent, const char* line, bool top);
-  int load_block_at_depth(text_stream_interface& stream, shape_class* parent, const char* line, bool top);
+  std::optional<skin_text_reader> reader_;
+  skin_text_reader& reader_on(text_stream_interface& stream);
+  // Binds a block read before: finds its object under `parent`, then its vertex lines, then
+  // its children inside that object.
+  void apply_block(const skin_block& block, shape_class* parent, bool top);
+  void apply_vertex_lines(shape_class* shape, const std::vector<skin_vertex_line>& lines);
+  shape_class* resolve_joint(const std::vector<std::string>& path, shape_class* from);
   // The name after the scene's name-prefix characters at its start.
   const char* skip_prefix(const char* name) const;
   std::string strip_prefix(const char* name) const;
   bool names_match(shape_class& shape, const char* name) const;
   // get_joint_shape(from, name, self), remembered: every vertex line names its joints again,
-  // and the scene's tree does not change while the skin is read.
+  // and the scene's tree does not change while the skin is bound.
   shape_class* remembered_joint_shape(shape_class& from, const std::string& name, bool self);
   std::map<std::tuple<shape_class*, bool, std::string>, shape_class*> joint_shapes_;
-  int depth_ = 0;  // blocks being read
 };

@@ -1,10 +1,13 @@
-// Fuzz target of the skin file reader: any bytes read as a skin file onto a small figure
-// must leave every skin entry bound to a joint of the scene with a finite weight, and the
-// scene's change bracket and every shape's skin editing closed.
+// Fuzz target of the skin file reader: any bytes read as a skin file give a block tree with
+// no more vertex lines than each header claims, finite weights and closed joint references;
+// bound onto a small figure they leave every skin entry on a joint of the scene with a finite
+// weight, and the scene's change bracket and every shape's skin editing closed.
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_set>
 
+#include "figure/skin_file.h"
 #include "figure/skin_importer.h"
 #include "support/fake_host.h"
 #include "support/fuzz_checks.h"
@@ -21,6 +24,17 @@ void check_skin(const kvh::skin_data& skin, const std::unordered_set<const shape
   }
 }
 
+void check_block(const skin_block& block, int depth) {
+  require(depth <= 256, "blocks nest no deeper than the reader allows");
+  require(block.vertices.size() <= static_cast<size_t>(std::max(block.number, 0)), "no more vertex lines than claimed");
+  for (const skin_vertex_line& line : block.vertices)
+    for (const skin_binding& b : line) {
+      require(fuzz::finite(b.weight), "finite binding weight");
+      require(!b.joint_path.empty(), "a binding names a joint");
+    }
+  for (const skin_block& child : block.children) check_block(child, depth + 1);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -32,8 +46,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (kvh::mesh_vertex& v : s->vertices()) v.skin().clear();
   }
 
-  targets_test::memory_stream* stream =
-      targets_test::memory_stream::reading(std::string(reinterpret_cast<const char*>(data), size));
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  {
+    targets_test::memory_stream* parsed = targets_test::memory_stream::reading(text);
+    const skin_file file = read_skin_file(*parsed);
+    parsed->Release();
+    require(file.has_header || (file.blocks.empty() && file.damaged_line == 1), "nothing read without the header");
+    for (const skin_block& block : file.blocks) check_block(block, 1);
+  }
+
+  targets_test::memory_stream* stream = targets_test::memory_stream::reading(text);
   skin_importer importer(&scene, stream, figure->root, nullptr);
   stream->Release();
 

@@ -1,0 +1,76 @@
+// The skin file read into plain values before anything is bound: blocks with their type,
+// name, vertex count, vertex lines and child blocks, and where the file was first damaged.
+// No host, no scene: names are looked up and weights written by `skin_importer`.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "plugin/common/line_reader.h"
+
+class text_stream_interface;
+
+// One binding of a vertex line: a weight that converted to a finite float and the names of
+// its joint reference (the first looked up from the root, each further one inside the last).
+struct skin_binding {
+  float weight = 0;
+  std::vector<std::string> joint_path;
+};
+
+// The bindings of one vertex line; a line with none (count 0, or nothing readable) is kept
+// empty, because vertex lines apply by their position in the block.
+using skin_vertex_line = std::vector<skin_binding>;
+
+struct skin_block {
+  std::string type;  // the type word as written ("polygon", "part", ...)
+  std::string name;  // the object's name as written, prefix characters included
+  int number = 0;    // the vertex count the header claims
+  std::vector<skin_vertex_line> vertices;  // the vertex lines read, at most `number`
+  std::vector<skin_block> children;        // child blocks with a readable header, in order
+};
+
+struct skin_file {
+  bool has_header = false;         // the first line is "<skinfile>"
+  std::vector<skin_block> blocks;  // top-level blocks; the last one may be cut short
+  int damaged_line = 0;            // 1-based line where the file was first found damaged; 0 if sound
+};
+
+// The weight at `text`: the longest run of 0-9 e E - + . converted whole (NaN when it does
+// not convert); the text after it and after its ':' when one follows.
+const char* read_skin_weight(const char* text, float& value);
+// The joint reference at `text`: a delimiter, then names each closed by it, the last closing
+// one followed by ':'. `closed` is false when the reference does not end that way; the text
+// after the reference (after its ':' when closed).
+const char* read_joint_reference(const char* text, std::vector<std::string>& names, bool& closed);
+
+// The file's rules over a line stream, step by step, for readers that take a block or a run
+// of vertex lines at a time; `read_skin_file` reads the whole file with it.
+class skin_text_reader {
+ public:
+  explicit skin_text_reader(text_stream_interface& stream) : lines_(stream) {}
+  // Reads the first line: true when it is "<skinfile>".
+  bool header();
+  // Reads one block whose header line is `first` (a child's "{" line already read) or the
+  // next line. 1 when the block closed with "}", 0 otherwise. `kept` is false when there was
+  // no header or it did not convert: then nothing of the block is in `out`.
+  int block(const std::string* first, skin_block& out, bool& kept);
+  // Reads `number` vertex lines into `out`; false when the file ends first (the lines read
+  // before stay in `out`).
+  bool vertex_lines(int number, std::vector<skin_vertex_line>& out);
+  int damaged_line() const { return damaged_line_; }
+  // Marks the file damaged at the line after the last one read (a failure outside the rules).
+  void damaged_after_last() { damaged_at(lines_.number() + 1); }
+
+ private:
+  bool read(std::string& line) { return lines_.next(line); }
+  void damaged_at(int line) {
+    if (damaged_line_ == 0) damaged_line_ = line;
+  }
+  int block_at_depth(const std::string* first, skin_block& out, bool& kept);
+  line_reader lines_;
+  int damaged_line_ = 0;
+  int depth_ = 0;  // blocks being read
+};
+
+// Reads a whole skin file from the stream's current position.
+skin_file read_skin_file(text_stream_interface& stream);
