@@ -1,7 +1,9 @@
 // Fuzz target of the data folder's switches: the first byte says which marker files
 // ("preload", "nopose", "usexml") the folder has, the rest is its control file "kelvo.cnt".
-// A marker always turns its flag on, a flag is never on without its marker or keyword, and
-// the shape selection is one of its three values.
+// The file's reader turns a switch on only where its keyword is written; in the folder, a
+// marker always turns its flag on, a flag is never on without its marker or keyword, the
+// flags are the reader's switches over the markers, and the shape selection is one of its
+// three values.
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +12,9 @@
 
 #include "host/app/headless_host.h"
 #include "plugin/common/globals.h"
+#include "plugin/control_file.h"
 #include "plugin/tavrik_window.h"
+#include "support/fake_host.h"
 #include "support/fuzz_checks.h"
 
 using fuzz::require;
@@ -53,6 +57,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::remove(folder / "kelvo.cnt", ec);
   const std::string control = data[0] & 8 ? text : std::string();
 
+  targets_test::memory_stream* stream = targets_test::memory_stream::reading(control);
+  const control_switches read = read_control_file(*stream);
+  stream->Release();
+  const std::pair<bool, const char*> switches[] = {
+      {read.preload, "preload"},       {read.nopose, "nopose"},
+      {read.use_xml, "use_xml"},       {read.view_edges, "view_edges"},
+      {read.make_head_scale, "make_head_scale"}, {read.use_ball_joint, "use_ball_joint"},
+      {read.no_attention, "no_attention"}};
+  for (const auto& [on, word] : switches) require(!on || has(control, word), "a switch is on only by its keyword");
+  if (read.select_shape.has_value()) {
+    require(has(control, "select_shape"), "a shape is chosen only by its keyword");
+    const char* const choice = *read.select_shape == 0 ? "root_part" : *read.select_shape == 1 ? "base_body" : "non";
+    require(has(control, choice), "the chosen shape is named");
+  }
+
   file_path = fixture->folder.string();
   path_valid = true;
   fixture->window->set_flags();
@@ -69,5 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   require(!use_ball_joint_flag || has(control, "use_ball_joint"), "use_ball_joint only by its keyword");
   require(select_shape_flag >= -1 && select_shape_flag <= 1, "shape selection is -1, 0 or 1");
   require(select_shape_flag == 1 || has(control, "select_shape"), "shape selection changed only by its keyword");
+  require(view_edges_flag == read.view_edges && make_head_scale_flag == read.make_head_scale &&
+              use_ball_joint_flag == read.use_ball_joint && select_shape_flag == read.select_shape.value_or(1),
+          "the folder's flags are the file's switches");
+  for (int m = 0; m < 3; ++m) {
+    const bool by_file = m == 0 ? read.preload : m == 1 ? read.nopose : read.use_xml;
+    require(flags[m] == (marked[m] || by_file), "a marker's flag is its marker or its switch");
+  }
   return 0;
 }

@@ -6,46 +6,17 @@
 
 #include "plugin/common/file_checks.h"
 #include "plugin/common/globals.h"
+#include "plugin/control_file.h"
 #include "plugin/identity.h"
 #include "plugin/kelvo/host_interfaces.h"
 #include "plugin/kelvo/ref_ptr.h"
-#include "plugin/common/line_reader.h"
 #include "plugin/tavrik_window.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-
 std::string targets_folder_of(const std::string& folder) { return (fs::path(folder) / "data" / "targets").string(); }
-
-bool has(const std::string& line, const char* word) { return line.find(word) != std::string::npos; }
-
-// Applies one line of "kelvo.cnt": the first keyword found decides the line.
-void apply_control_line(const std::string& line) {
-  if (has(line, "preload")) {
-    preload_flag = true;
-  } else if (has(line, "nopose")) {
-    nopose_flag = true;
-  } else if (has(line, "use_xml")) {
-    usexml_flag = true;
-  } else if (has(line, "view_edges")) {
-    view_edges_flag = true;
-  } else if (has(line, "make_head_scale")) {
-    make_head_scale_flag = true;
-  } else if (has(line, "use_ball_joint")) {
-    use_ball_joint_flag = true;
-  } else if (has(line, "no_attention")) {
-    no_attention_flag = true;
-  } else if (has(line, "select_shape")) {
-    if (has(line, "root_part"))
-      select_shape_flag = 0;
-    else if (has(line, "base_body"))
-      select_shape_flag = 1;
-    else if (has(line, "non"))
-      select_shape_flag = -1;
-  }
-}
 
 }  // namespace
 
@@ -134,7 +105,14 @@ void tavrik_window::set_flags() {
   if (!path_exists(control) || xkelvo == nullptr) return;
   const kv::ref_ptr<text_stream_interface> stream(xkelvo->open_text_stream(control.string().c_str(), true));
   if (!stream) return;
-  line_reader lines(*stream);
-  std::string line;
-  while (lines.next(line)) apply_control_line(line);
+  // Switches only turn flags on; the marker files' flags stay on whatever the file says.
+  const control_switches s = read_control_file(*stream);
+  preload_flag = preload_flag || s.preload;
+  nopose_flag = nopose_flag || s.nopose;
+  usexml_flag = usexml_flag || s.use_xml;
+  view_edges_flag = view_edges_flag || s.view_edges;
+  make_head_scale_flag = make_head_scale_flag || s.make_head_scale;
+  use_ball_joint_flag = use_ball_joint_flag || s.use_ball_joint;
+  no_attention_flag = no_attention_flag || s.no_attention;
+  if (s.select_shape.has_value()) select_shape_flag = *s.select_shape;
 }
