@@ -243,7 +243,13 @@ unsigned short studio_server::port() const { return acceptor_.local_endpoint().p
 void studio_server::accept() {
   acceptor_.async_accept([this](beast::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted) return;
-    if (!ec) std::make_shared<http_connection>(std::move(socket), *this)->read();
+    if (!ec) {
+      // A knob move is answered by a few small messages in a row; without this the second
+      // waits for the page's acknowledgement of the first (tens of milliseconds).
+      beast::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+      std::make_shared<http_connection>(std::move(socket), *this)->read();
+    }
     accept();
   });
 }

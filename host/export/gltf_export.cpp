@@ -13,6 +13,7 @@
 
 #include "gltf_buffers.h"
 #include "host/scene/posing.h"
+#include "mesh_look.h"
 #include "host/scene/surface.h"
 #include "host/streams/atomic_file.h"
 #include "scene_export.h"
@@ -149,25 +150,10 @@ struct exporter {
     std::vector<vec3> normals = vertex_normals(mesh, rest);
 
     // glTF vertices are (mesh vertex, texture coordinate) pairs.
-    std::map<std::pair<int, std::pair<float, float>>, std::uint32_t> corner_vertex;
-    std::vector<int> source;
-    std::vector<vec2> uvs;
-    std::vector<std::uint32_t> indices;
-    for (const mesh_face& f : mesh.faces()) {
-      std::vector<std::uint32_t> corners;
-      for (std::size_t i = 0; i < f.corners().size(); ++i) {
-        vec2 uv = f.uv().empty() ? vec2{} : f.uv()[i];
-        auto key = std::make_pair(f.corners()[i], std::make_pair(uv.x, uv.y));
-        auto [it, added] = corner_vertex.emplace(key, std::uint32_t(source.size()));
-        if (added) {
-          source.push_back(f.corners()[i]);
-          uvs.push_back(uv);
-        }
-        corners.push_back(it->second);
-      }
-      for (std::size_t i = 1; i + 1 < corners.size(); ++i)
-        indices.insert(indices.end(), {corners[0], corners[i], corners[i + 1]});
-    }
+    const corner_split split = split_corners(mesh);
+    const std::vector<int>& source = split.source;
+    const std::vector<vec2>& uvs = split.uvs;
+    const std::vector<std::uint32_t>& indices = split.triangles;
 
     tinygltf::Node node;
     node.name = mesh.name();
@@ -287,9 +273,7 @@ struct exporter {
   // One material per surface, named after it; -1 when no surface is found.
   std::unordered_map<const surface_object*, int> material_index;
   int material_of(const scene_shape& mesh) {
-    surface_object* surface = nullptr;
-    for (const scene_shape* s = &mesh; s != nullptr && surface == nullptr; s = s->parent())
-      surface = s->own_surface() != nullptr ? s->own_surface() : s->master_surface();
+    surface_object* surface = surface_of(mesh);
     if (surface == nullptr) return -1;
     auto [it, added] = material_index.emplace(surface, int(model.materials.size()));
     if (added) {
@@ -312,11 +296,7 @@ struct exporter {
   std::map<std::string, int> texture_of_file;
   std::set<int> see_through;  // textures whose pictures are not opaque
   int base_colour_texture(surface_object& surface) {
-    std::string file;
-    for (int i = 0; i < surface.layer_count() && file.empty(); ++i) {
-      auto* layer = static_cast<texture_layer_object*>(surface.layer(i));
-      if (layer->get_layer_type() == 0) file = layer->image_path();
-    }
+    const std::string file = colour_image(surface);
     if (file.empty()) return -1;
     auto known = texture_of_file.find(file);
     if (known != texture_of_file.end()) return known->second;
