@@ -4,9 +4,17 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "host/export/mesh_look.h"
 #include "host/scene/posing.h"
 
 namespace {
+
+// The frames are little-endian 32-bit words; every platform the studio builds for stores
+// them that way, so whole arrays of floats are appended as they lie in memory.
+static_assert(sizeof(float) == 4, "frames carry 32-bit floats");
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ != __ORDER_LITTLE_ENDIAN__
+#error "figure frames copy floats as they lie in memory, which needs a little-endian machine"
+#endif
 
 void put(std::string& out, std::uint32_t v) {
   char b[4] = {static_cast<char>(v & 0xff), static_cast<char>((v >> 8) & 0xff), static_cast<char>((v >> 16) & 0xff),
@@ -19,6 +27,35 @@ void put(std::string& out, float f) {
   put(out, v);
 }
 void put_int(std::string& out, int v) { put(out, static_cast<std::uint32_t>(v)); }
+void put_floats(std::string& out, const float* f, std::size_t n) {
+  out.append(reinterpret_cast<const char*>(f), n * sizeof(float));
+}
+
+// FNV-1a over the faces' corners and texture coordinates: a new figure, an edit of the faces
+// or a loaded UV file changes it.
+std::uint64_t layout_checksum(kvh::scene_shape& mesh) {
+  std::uint64_t h = 1469598103934665603ull;
+  auto mix = [&h](std::uint32_t v) {
+    h ^= v;
+    h *= 1099511628211ull;
+  };
+  for (const kvh::mesh_face& f : mesh.faces()) {
+    mix(static_cast<std::uint32_t>(f.corners().size()));
+    for (int c : f.corners()) mix(static_cast<std::uint32_t>(c));
+    for (const vec2& uv : f.uv()) {
+      std::uint32_t bits[2];
+      std::memcpy(bits, &uv, sizeof bits);
+      mix(bits[0]);
+      mix(bits[1]);
+    }
+  }
+  return h;
+}
+
+std::string image_of(kvh::scene_shape& mesh) {
+  kvh::surface_object* surface = kvh::surface_of(mesh);
+  return surface != nullptr ? kvh::colour_image(*surface) : std::string();
+}
 
 }  // namespace
 
@@ -31,25 +68,22 @@ figure_frames::snapshot figure_frames::read(kvh::host_scene* scene) {
   bool any_posed = false;
   for (kvh::scene_shape* shape : scene->shapes()) any_posed = any_posed || (shape->is_joint() && shape->is_posed());
   std::unordered_map<const kvh::scene_shape*, int> joint_index;
-  std::vector<vec3> positions;
   for (kvh::scene_shape* shape : scene->shapes()) {
     if (shape->kind() == kvh::shape_kind::polygon_mesh) {
-      if (any_posed) {
-        positions = posed.vertex_positions(*shape);
-      } else {
-        positions.clear();
-        for (const auto& v : shape->vertices()) positions.push_back(v.position());
-      }
       s.names.push_back(shape->name());
-      s.vertex_counts.push_back(positions.size());
-      s.face_counts.push_back(shape->faces().size());
-      for (const vec3& p : positions) s.positions.insert(s.positions.end(), {p.x, p.y, p.z});
-      std::size_t triangles = 0;
-      for (auto& face : shape->faces()) {
-        const std::vector<int>& c = face.corners();
-        for (std::size_t k = 1; k + 1 < c.size(); ++k, ++triangles) s.triangles.insert(s.triangles.end(), {c[0], c[k], c[k + 1]});
+      if (any_posed) {
+        const std::vector<vec3> positions = posed.vertex_positions(*shape);
+        s.vertex_counts.push_back(positions.size());
+        for (const vec3& p : positions) s.positions.insert(s.positions.end(), {p.x, p.y, p.z});
+      } else {
+        s.vertex_counts.push_back(shape->vertices().size());
+        for (const auto& v : shape->vertices()) {
+          const vec3 p = v.position();
+          s.positions.insert(s.positions.end(), {p.x, p.y, p.z});
+        }
       }
-      s.triangle_counts.push_back(triangles);
+      s.layouts.push_back(layout_checksum(*shape));
+      s.images.push_back(image_of(*shape));
     } else if (shape->is_joint()) {
       const vec3 c = posed.motion(*shape).apply(kvh::pivot_of(*shape));
       int parent = -1;
@@ -68,27 +102,41 @@ figure_frames::snapshot figure_frames::read(kvh::host_scene* scene) {
   return s;
 }
 
-std::string figure_frames::encode_whole() {
+std::string figure_frames::encode_whole(kvh::host_scene* scene) {
   std::string out;
   put(out, 1u);
   put_int(out, frame_);
   put(out, static_cast<std::uint32_t>(last_.names.size()));
-  std::size_t vertex = 0, triangle = 0;
-  for (std::size_t m = 0; m < last_.names.size(); ++m) {
+  std::size_t vertex = 0, m = 0;
+  // The meshes in the order `read` met them; an empty scene has none.
+  for (kvh::scene_shape* shape : last_.names.empty() ? std::vector<kvh::scene_shape*>{} : scene->shapes()) {
+    if (shape->kind() != kvh::shape_kind::polygon_mesh || m >= last_.names.size()) continue;
     std::string name = last_.names[m];
     put(out, static_cast<std::uint32_t>(name.size()));
     name.resize((name.size() + 3) / 4 * 4, '\0');
     out += name;
-    put(out, static_cast<std::uint32_t>(last_.vertex_counts[m]));
-    put(out, static_cast<std::uint32_t>(last_.triangle_counts[m]));
-    for (std::size_t i = 0; i < last_.vertex_counts[m] * 3; ++i) put(out, last_.positions[vertex * 3 + i]);
-    for (std::size_t i = 0; i < last_.triangle_counts[m] * 3; ++i) put_int(out, last_.triangles[triangle * 3 + i]);
-    vertex += last_.vertex_counts[m];
-    triangle += last_.triangle_counts[m];
+    const std::size_t vertices = last_.vertex_counts[m];
+    put(out, static_cast<std::uint32_t>(vertices));
+    put_floats(out, last_.positions.data() + vertex * 3, vertices * 3);
+    const kvh::corner_split split = kvh::split_corners(*shape);
+    put(out, static_cast<std::uint32_t>(split.source.size()));
+    for (std::size_t c = 0; c < split.source.size(); ++c) {
+      put_int(out, split.source[c]);
+      put(out, split.uvs[c].x);
+      put(out, split.uvs[c].y);
+    }
+    put(out, static_cast<std::uint32_t>(split.triangles.size() / 3));
+    for (std::uint32_t corner : split.triangles) put(out, corner);
+    bool see_through = false;
+    const int picture = pictures_ && !last_.images[m].empty() ? pictures_(last_.images[m], see_through) : -1;
+    put_int(out, picture);
+    put(out, picture >= 0 && see_through ? 1u : 0u);
+    vertex += vertices;
+    ++m;
   }
   put(out, static_cast<std::uint32_t>(last_.joint_parents.size()));
   for (std::size_t j = 0; j < last_.joint_parents.size(); ++j) {
-    for (int k = 0; k < 3; ++k) put(out, last_.joints[j * 3 + k]);
+    put_floats(out, last_.joints.data() + j * 3, 3);
     put_int(out, last_.joint_parents[j]);
   }
   return out;
@@ -97,41 +145,58 @@ std::string figure_frames::encode_whole() {
 std::string figure_frames::whole(kvh::host_scene* scene) {
   last_ = read(scene);
   ++frame_;
-  return encode_whole();
+  return encode_whole(scene);
 }
 
 std::string figure_frames::changes(kvh::host_scene* scene) {
   snapshot now = read(scene);
-  if (now.names != last_.names || now.vertex_counts != last_.vertex_counts || now.face_counts != last_.face_counts ||
-      now.triangles != last_.triangles || now.joint_parents != last_.joint_parents) {
+  if (now.names != last_.names || now.vertex_counts != last_.vertex_counts || now.layouts != last_.layouts ||
+      now.images != last_.images || now.joint_parents != last_.joint_parents) {
     last_ = std::move(now);
     ++frame_;
-    return encode_whole();
+    return encode_whole(scene);
   }
-  std::string moved;
-  std::uint32_t moved_count = 0;
-  for (std::size_t v = 0; v * 3 < now.positions.size(); ++v)
-    if (std::memcmp(&now.positions[v * 3], &last_.positions[v * 3], 3 * sizeof(float)) != 0) {
-      put(moved, static_cast<std::uint32_t>(v));
-      for (int k = 0; k < 3; ++k) put(moved, now.positions[v * 3 + k]);
-      ++moved_count;
+  // Moved vertices in runs of neighbours: a macro slider moves nearly every vertex, a detail
+  // slider a few patches.
+  std::string runs;
+  std::uint32_t run_count = 0;
+  std::size_t first = 0;
+  for (std::size_t m = 0; m < now.vertex_counts.size(); ++m) {
+    const std::size_t end = first + now.vertex_counts[m];
+    std::size_t v = first;
+    while (v < end) {
+      if (std::memcmp(&now.positions[v * 3], &last_.positions[v * 3], 3 * sizeof(float)) == 0) {
+        ++v;
+        continue;
+      }
+      std::size_t stop = v + 1;
+      while (stop < end && std::memcmp(&now.positions[stop * 3], &last_.positions[stop * 3], 3 * sizeof(float)) != 0)
+        ++stop;
+      put(runs, static_cast<std::uint32_t>(v));
+      put(runs, static_cast<std::uint32_t>(stop - v));
+      put_floats(runs, now.positions.data() + v * 3, (stop - v) * 3);
+      ++run_count;
+      v = stop;
     }
+    first = end;
+  }
   std::string joints;
   std::uint32_t joint_count = 0;
   for (std::size_t j = 0; j * 3 < now.joints.size(); ++j)
     if (std::memcmp(&now.joints[j * 3], &last_.joints[j * 3], 3 * sizeof(float)) != 0) {
       put(joints, static_cast<std::uint32_t>(j));
-      for (int k = 0; k < 3; ++k) put(joints, now.joints[j * 3 + k]);
+      put_floats(joints, now.joints.data() + j * 3, 3);
       ++joint_count;
     }
-  if (moved_count == 0 && joint_count == 0) return "";
+  if (run_count == 0 && joint_count == 0) return "";
   last_ = std::move(now);
   ++frame_;
   std::string out;
+  out.reserve(12 + runs.size() + 4 + joints.size());
   put(out, 2u);
   put_int(out, frame_);
-  put(out, moved_count);
-  out += moved;
+  put(out, run_count);
+  out += runs;
   put(out, joint_count);
   out += joints;
   return out;

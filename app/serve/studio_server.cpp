@@ -169,6 +169,7 @@ class http_connection : public std::enable_shared_from_this<http_connection> {
     if (request.method() != http::verb::get && request.method() != http::verb::head)
       return respond_text(request, http::status::method_not_allowed, "only GET and HEAD");
     std::string path = target.substr(0, target.find('?'));
+    if (path.compare(0, 10, "/textures/") == 0) return respond_picture(request, path.substr(10));
     fs::path root = server_.web_folder();
     if (path == "/") path = "/index.html";
     if (path.compare(0, 7, "/files/") == 0) {
@@ -192,6 +193,28 @@ class http_connection : public std::enable_shared_from_this<http_connection> {
       response.content_length(body.size());
     } else {
       response.body() = std::move(body);
+      response.prepare_payload();
+    }
+    send(std::move(response));
+  }
+
+  // A surface picture the figure frames name: "/textures/<number>.png".
+  void respond_picture(const http::request<http::string_body>& request, const std::string& name) {
+    std::shared_ptr<const std::string> png;
+    const std::size_t dot = name.find('.');
+    if (dot > 0 && dot <= 9 && name.substr(dot) == ".png" &&
+        name.find_first_not_of("0123456789") == dot && server_.session() != nullptr)
+      png = server_.session()->textures().png(std::stoi(name.substr(0, dot)));
+    if (!png) return respond_text(request, http::status::not_found, "no such picture: " + name);
+    http::response<http::string_body> response(http::status::ok, request.version());
+    response.set(http::field::content_type, "image/png");
+    // A number always names the same picture while the server runs.
+    response.set(http::field::cache_control, "max-age=3600");
+    response.keep_alive(request.keep_alive());
+    if (request.method() == http::verb::head) {
+      response.content_length(png->size());
+    } else {
+      response.body() = *png;
       response.prepare_payload();
     }
     send(std::move(response));

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <future>
 #include <nlohmann/json.hpp>
+#include <iostream>
 #include <sstream>
 #include <stdexcept>
 
@@ -54,7 +55,8 @@ const download_kind downloads[] = {
 // state, and the runner whose session lines the downloads reuse.
 class studio_session::worker {
  public:
-  worker(studio_session& owner) : owner_(owner) {}
+  explicit worker(studio_session& owner)
+      : owner_(owner), figure_([this](const std::string& path, bool& see_through) { return picture(path, see_through); }) {}
 
   bool open(std::string& error, std::string& banner) {
     session_options options;
@@ -125,6 +127,16 @@ class studio_session::worker {
   }
 
  private:
+  // The picture number of a surface's image file; one that cannot be shown is said once in
+  // the server's output and the page draws that mesh in its plain colour.
+  int picture(const std::string& path, bool& see_through) {
+    std::string problem;
+    const texture_store::picture p = owner_.textures_.add(path, problem);
+    if (!problem.empty()) std::cerr << "studio: the picture " << path << " is not shown: " << problem << std::endl;
+    see_through = p.see_through;
+    return p.number;
+  }
+
   std::string perform(int page, const page_request& r, std::string& url) {
     window_driver& d = session_->driver();
     auto result = [](const action_result& a) { return a.error; };

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "app/serve/page_request.h"
+#include "app/serve/texture_store.h"
 
 struct studio_options {
   std::string bundle_folder;
@@ -48,6 +49,8 @@ class studio_session {
   // A text message of a page: decoded at once (a bad one gets an error answer and changes
   // nothing), an answer to the open question is handed to it, anything else is queued.
   void page_message(int page, const std::string& text);
+  // The surfaces' pictures the figure frames name (any thread).
+  const texture_store& textures() const { return textures_; }
 
  private:
   struct job {
@@ -66,6 +69,7 @@ class studio_session {
 
   studio_options options_;
   studio_output output_;
+  texture_store textures_;
   std::thread thread_;
 
   std::mutex mutex_;

@@ -385,7 +385,7 @@ for (const button of document.querySelectorAll('[data-download]')) {
 
 const figure = {
   renderer: null, scene: null, camera: null, controls: null,
-  meshes: [],          // {name, geometry, offset, count}
+  meshes: [],  // {name, geometry, offset, count, positions, source, own, normals}: see whole()
   joints: null, bones: null, jointParents: [],
   frame: 0,
   framed: false,
@@ -425,7 +425,7 @@ const figure = {
     this.drawPending = true;
     requestAnimationFrame(() => {
       this.drawPending = false;
-      for (const mesh of this.stale) mesh.geometry.computeVertexNormals();
+      for (const mesh of this.stale) this.shape(mesh);
       this.stale.clear();
       const started = performance.now();
       this.renderer.render(this.scene, this.camera);
@@ -435,7 +435,7 @@ const figure = {
   },
   drawTimes: [],  // milliseconds of the latest drawings, for the round-trip benchmark
   drawPending: false,
-  stale: new Set(),  // meshes whose normals wait for the next drawing
+  stale: new Set(),  // meshes whose corners and normals wait for the next drawing
 
   colour(name) {
     if (name.includes('cornea')) return 0xebf0fa;
@@ -455,12 +455,25 @@ const figure = {
     this.draw();
   },
 
+  // A surface picture by its number, loaded once; the mesh is drawn again when it arrives.
+  picture(number) {
+    if (!this.pictures.has(number)) {
+      const texture = new THREE.TextureLoader().load(`/textures/${number}.png`, () => this.draw());
+      texture.flipY = false;  // the host's v already runs down the picture
+      texture.colorSpace = THREE.SRGBColorSpace;
+      this.pictures.set(number, texture);
+    }
+    return this.pictures.get(number);
+  },
+  pictures: new Map(),
+
   whole(view) {
     this.group.clear();
     this.stale.clear();
     for (const m of this.meshes) m.geometry.dispose();
     this.meshes = [];
     let at = 8;
+    const words = (n, Type) => { const a = new Type(view.buffer.slice(at, at + n * 4)); at += n * 4; return a; };
     const count = view.getUint32(at, true); at += 4;
     let offset = 0;
     const box = new THREE.Box3();
@@ -468,19 +481,39 @@ const figure = {
       const nameLength = view.getUint32(at, true); at += 4;
       const name = new TextDecoder().decode(new Uint8Array(view.buffer, at, nameLength));
       at += Math.ceil(nameLength / 4) * 4;
-      const vertices = view.getUint32(at, true), triangles = view.getUint32(at + 4, true); at += 8;
-      const positions = new Float32Array(view.buffer.slice(at, at + vertices * 12)); at += vertices * 12;
-      const indices = new Uint32Array(view.buffer.slice(at, at + triangles * 12)); at += triangles * 12;
+      const vertices = view.getUint32(at, true); at += 4;
+      const positions = words(vertices * 3, Float32Array);
+      const corners = view.getUint32(at, true); at += 4;
+      const cornerWords = new DataView(view.buffer.slice(at, at + corners * 12)); at += corners * 12;
+      const source = new Uint32Array(corners);
+      const uv = new Float32Array(corners * 2);
+      for (let c = 0; c < corners; c++) {
+        source[c] = cornerWords.getUint32(c * 12, true);
+        uv[c * 2] = cornerWords.getFloat32(c * 12 + 4, true);
+        uv[c * 2 + 1] = cornerWords.getFloat32(c * 12 + 8, true);
+      }
+      const triangles = view.getUint32(at, true); at += 4;
+      const indices = words(triangles * 3, Uint32Array);
+      const picture = view.getInt32(at, true), flags = view.getUint32(at + 4, true); at += 8;
       const geometry = new THREE.BufferGeometry();
-      geometry.setAttribute('position', new THREE.BufferAttribute(positions, 3));
+      geometry.setAttribute('position', new THREE.BufferAttribute(new Float32Array(corners * 3), 3));
+      geometry.setAttribute('normal', new THREE.BufferAttribute(new Float32Array(corners * 3), 3));
+      geometry.setAttribute('uv', new THREE.BufferAttribute(uv, 2));
       geometry.setIndex(new THREE.BufferAttribute(indices, 1));
-      geometry.computeVertexNormals();
-      const material = new THREE.MeshStandardMaterial({ color: this.colour(name), roughness: 0.75, side: THREE.DoubleSide });
+      const material = picture >= 0
+        ? new THREE.MeshStandardMaterial({ map: this.picture(picture), roughness: 0.75, side: THREE.DoubleSide,
+                                           transparent: (flags & 1) !== 0 })
+        : new THREE.MeshStandardMaterial({ color: this.colour(name), roughness: 0.75, side: THREE.DoubleSide });
       const mesh = new THREE.Mesh(geometry, material);
       this.group.add(mesh);
+      // The triangles over the mesh's own vertices, for normals that do not break at seams.
+      const own = new Uint32Array(indices.length);
+      for (let i = 0; i < indices.length; i++) own[i] = source[indices[i]];
+      const entry = { name, geometry, offset, count: vertices, positions, source, own, normals: new Float32Array(vertices * 3) };
+      this.shape(entry);
       geometry.computeBoundingBox();
-      if (vertices) box.union(geometry.boundingBox);
-      this.meshes.push({ name, geometry, offset, count: vertices });
+      if (corners) box.union(geometry.boundingBox);
+      this.meshes.push(entry);
       offset += vertices;
     }
     const joints = view.getUint32(at, true); at += 4;
@@ -506,6 +539,36 @@ const figure = {
     }
   },
 
+  // Gives a mesh's corners the positions and normals of their vertices. Normals are summed
+  // over the faces around each vertex (weighted by area), so a seam of the picture, where a
+  // vertex is two corners, does not show in the shading.
+  shape(mesh) {
+    const p = mesh.positions, n = mesh.normals, own = mesh.own;
+    n.fill(0);
+    for (let i = 0; i < own.length; i += 3) {
+      const a = own[i] * 3, b = own[i + 1] * 3, c = own[i + 2] * 3;
+      const ux = p[b] - p[a], uy = p[b + 1] - p[a + 1], uz = p[b + 2] - p[a + 2];
+      const vx = p[c] - p[a], vy = p[c + 1] - p[a + 1], vz = p[c + 2] - p[a + 2];
+      const x = uy * vz - uz * vy, y = uz * vx - ux * vz, z = ux * vy - uy * vx;
+      n[a] += x; n[a + 1] += y; n[a + 2] += z;
+      n[b] += x; n[b + 1] += y; n[b + 2] += z;
+      n[c] += x; n[c + 1] += y; n[c + 2] += z;
+    }
+    for (let v = 0; v < n.length; v += 3) {
+      const length = Math.hypot(n[v], n[v + 1], n[v + 2]) || 1;
+      n[v] /= length; n[v + 1] /= length; n[v + 2] /= length;
+    }
+    const position = mesh.geometry.getAttribute('position'), normal = mesh.geometry.getAttribute('normal');
+    const cp = position.array, cn = normal.array, source = mesh.source;
+    for (let k = 0; k < source.length; k++) {
+      const v = source[k] * 3, o = k * 3;
+      cp[o] = p[v]; cp[o + 1] = p[v + 1]; cp[o + 2] = p[v + 2];
+      cn[o] = n[v]; cn[o + 1] = n[v + 1]; cn[o + 2] = n[v + 2];
+    }
+    position.needsUpdate = true;
+    normal.needsUpdate = true;
+  },
+
   buildSkeleton(points) {
     const geometry = new THREE.BufferGeometry();
     geometry.setAttribute('position', new THREE.BufferAttribute(points, 3));
@@ -527,26 +590,19 @@ const figure = {
     this.draw();
   },
 
-  // The vertices that moved, by their index over all meshes in order, and the joints.
+  // The vertices that moved, in runs (first vertex as an index over all meshes in order,
+  // count, positions), and the joints. The corners follow when the figure is next drawn.
   changes(view) {
     let at = 8;
-    const moved = view.getUint32(at, true); at += 4;
+    const runs = view.getUint32(at, true); at += 4;
     let m = 0;
-    const touched = new Set();
-    for (let i = 0; i < moved; i++, at += 16) {
-      const index = view.getUint32(at, true);
-      while (m < this.meshes.length && index >= this.meshes[m].offset + this.meshes[m].count) m++;
-      if (m >= this.meshes.length) break;
+    for (let r = 0; r < runs; r++) {
+      const first = view.getUint32(at, true), n = view.getUint32(at + 4, true); at += 8;
+      while (m < this.meshes.length && first >= this.meshes[m].offset + this.meshes[m].count) m++;
+      if (m >= this.meshes.length || first + n > this.meshes[m].offset + this.meshes[m].count) break;
       const mesh = this.meshes[m];
-      const array = mesh.geometry.getAttribute('position').array;
-      const local = (index - mesh.offset) * 3;
-      array[local] = view.getFloat32(at + 4, true);
-      array[local + 1] = view.getFloat32(at + 8, true);
-      array[local + 2] = view.getFloat32(at + 12, true);
-      touched.add(mesh);
-    }
-    for (const mesh of touched) {
-      mesh.geometry.getAttribute('position').needsUpdate = true;
+      mesh.positions.set(new Float32Array(view.buffer, at, n * 3), (first - mesh.offset) * 3);
+      at += n * 12;
       this.stale.add(mesh);
     }
     const joints = view.getUint32(at, true); at += 4;
@@ -561,10 +617,10 @@ const figure = {
     }
   },
 
-  // Every mesh's positions one after another, as the server sent them.
+  // Every mesh's vertex positions one after another, as the server sent them.
   vertexBuffer() {
     const out = [];
-    for (const m of this.meshes) out.push(...m.geometry.getAttribute('position').array);
+    for (const m of this.meshes) for (const x of m.positions) out.push(x);
     return out;
   },
 };

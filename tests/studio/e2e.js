@@ -36,6 +36,13 @@ async function main() {
     await h.newFigure(page);
     const before = await page.evaluate(() => window.studio.vertexBuffer());
     h.check(before.length > 0, 'the page shows no figure after New');
+    // The sample surfaces' pictures (TIFF, converted by the server) are drawn on the meshes.
+    await page.waitForFunction(() => {
+      const pictures = [...window.studio.figure.pictures.values()];
+      return pictures.length > 0 && pictures.every((t) => t.image && t.image.width > 0);
+    });
+    const textured = await page.evaluate(() => window.studio.figure.group.children.filter((m) => m.material && m.material.map).length);
+    h.check(textured >= 5, `only ${textured} meshes show a picture`);
     await page.screenshot({ path: h.path.join(outDir, 'studio-before.png') });
 
     // Drag the age knob (the second slider) about a third of the way to the right.
