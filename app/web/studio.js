@@ -3,6 +3,8 @@
 // measurements, the message log and the questions the plug-in asks.
 import * as THREE from 'three';
 import { OrbitControls } from 'three/addons/OrbitControls.js';
+import { frameHead, readWhole, readChanges, meshOf } from './figure_frame.js';
+import { FigureView } from './figure_view.js';
 
 const MEASUREMENT_IDS = ['high', 'head-f', 'leg-h', 'bust', 'waist', 'hip'];
 // The window is drawn larger than the host's pixels; actions go back in the host's pixels.
@@ -383,148 +385,86 @@ for (const button of document.querySelectorAll('[data-download]')) {
 
 // ---- the live figure
 
+// The 3D view draws in a worker when the browser can hand it the canvas, else on the page.
+function openView(canvas, report) {
+  if (canvas.transferControlToOffscreen && typeof Worker !== 'undefined') {
+    const offscreen = canvas.transferControlToOffscreen();
+    const worker = new Worker('figure_worker.js', { type: 'module' });
+    worker.onmessage = (e) => report(e.data);
+    worker.onerror = (e) => showNotice(`the 3D view stopped: ${e.message}`);
+    worker.postMessage({ type: 'canvas', canvas: offscreen }, [offscreen]);
+    return { post: (m, transfer = []) => worker.postMessage(m, transfer) };
+  }
+  const view = new FigureView(canvas, report);
+  return { post: (m) => view.handle(m) };
+}
+
+// The page's side of the figure: the vertex positions as the server sent them (for the
+// measurements of tests and the camera's framing), and the camera with its orbit controls.
 const figure = {
-  renderer: null, scene: null, camera: null, controls: null,
-  meshes: [],  // {name, geometry, offset, count, positions, source, own, normals}: see whole()
-  joints: null, bones: null, jointParents: [],
+  camera: null, controls: null, view: null,
+  meshes: [],  // {name, offset, count, positions}
   frame: 0,
   framed: false,
+  drawTimes: [],  // milliseconds of the latest drawings, for the round-trip benchmark
+  drawn: null,    // what the view said about its latest drawing
 
   init() {
     const canvas = document.getElementById('view');
-    this.renderer = new THREE.WebGLRenderer({ canvas, antialias: false, preserveDrawingBuffer: true });
-    this.scene = new THREE.Scene();
-    this.scene.background = new THREE.Color(0xd9dde3);
     this.camera = new THREE.PerspectiveCamera(35, 1, 0.01, 1000);
     this.camera.position.set(0, 1, 5);
     this.controls = new OrbitControls(this.camera, canvas);
-    this.controls.addEventListener('change', () => this.draw());
-    this.scene.add(new THREE.HemisphereLight(0xffffff, 0x667788, 1.6));
-    const sun = new THREE.DirectionalLight(0xffffff, 1.8);
-    sun.position.set(2, 4, 5);
-    this.scene.add(sun);
-    this.group = new THREE.Group();
-    this.scene.add(this.group);
+    this.controls.addEventListener('change', () => this.sendCamera());
+    this.view = openView(canvas, (m) => this.viewSaid(m));
     new ResizeObserver(() => this.resize()).observe(canvas);
-    document.getElementById('skeleton').onchange = () => this.showSkeleton();
+    const skeleton = document.getElementById('skeleton');
+    skeleton.onchange = () => this.view.post({ type: 'skeleton', on: skeleton.checked });
   },
 
   resize() {
-    const canvas = this.renderer.domElement;
-    const w = canvas.clientWidth, h = canvas.clientHeight;
-    if (!w || !h) return;
-    this.renderer.setSize(w, h, false);
-    this.camera.aspect = w / h;
+    const canvas = document.getElementById('view');
+    const width = canvas.clientWidth, height = canvas.clientHeight;
+    if (!width || !height) return;
+    this.view.post({ type: 'size', width, height, ratio: window.devicePixelRatio || 1 });
+    this.camera.aspect = width / height;
     this.camera.updateProjectionMatrix();
-    this.draw();
+    this.sendCamera();
   },
 
-  // Drawing waits for the browser's next frame, so a burst of changes is drawn once.
-  draw() {
-    if (!this.renderer || this.drawPending) return;
-    this.drawPending = true;
-    requestAnimationFrame(() => {
-      this.drawPending = false;
-      for (const mesh of this.stale) this.shape(mesh);
-      this.stale.clear();
-      const started = performance.now();
-      this.renderer.render(this.scene, this.camera);
-      this.drawTimes.push(performance.now() - started);
-      if (this.drawTimes.length > 200) this.drawTimes.shift();
-    });
-  },
-  drawTimes: [],  // milliseconds of the latest drawings, for the round-trip benchmark
-  drawPending: false,
-  stale: new Set(),  // meshes whose corners and normals wait for the next drawing
-
-  colour(name) {
-    if (name.includes('cornea')) return 0xebf0fa;
-    if (name.includes('eye-ball')) return 0x465a82;
-    if (name.includes('teeth')) return 0xf5f5eb;
-    if (name.includes('tongue')) return 0xbe505a;
-    if (name.includes('brow') || name.includes('lash')) return 0x463228;
-    return 0xd6b096;
+  sendCamera() {
+    const c = this.camera;
+    this.view.post({ type: 'camera', position: c.position.toArray(), quaternion: c.quaternion.toArray(), fov: c.fov,
+                     aspect: c.aspect, near: c.near, far: c.far });
   },
 
+  viewSaid(m) {
+    if (m.type === 'error') showNotice(m.error);
+    if (m.type !== 'drawn') return;
+    this.drawn = m;
+    this.drawTimes.push(m.ms);
+    if (this.drawTimes.length > 200) this.drawTimes.shift();
+  },
+
+  // A frame from the server: kept here, then handed over to the view.
   apply(buffer) {
-    const view = new DataView(buffer);
-    const kind = view.getUint32(0, true);
-    this.frame = view.getUint32(4, true);
-    if (kind === 1) this.whole(view);
-    else this.changes(view);
-    this.draw();
+    const head = frameHead(buffer);
+    this.frame = head.frame;
+    if (head.kind === 1) this.whole(buffer);
+    else this.changes(buffer);
+    this.view.post({ type: 'frame', buffer }, [buffer]);
   },
 
-  // A surface picture by its number, loaded once; the mesh is drawn again when it arrives.
-  picture(number) {
-    if (!this.pictures.has(number)) {
-      const texture = new THREE.TextureLoader().load(`/textures/${number}.png`, () => this.draw());
-      texture.flipY = false;  // the host's v already runs down the picture
-      texture.colorSpace = THREE.SRGBColorSpace;
-      this.pictures.set(number, texture);
-    }
-    return this.pictures.get(number);
-  },
-  pictures: new Map(),
-
-  whole(view) {
-    this.group.clear();
-    this.stale.clear();
-    for (const m of this.meshes) m.geometry.dispose();
-    this.meshes = [];
-    let at = 8;
-    const words = (n, Type) => { const a = new Type(view.buffer.slice(at, at + n * 4)); at += n * 4; return a; };
-    const count = view.getUint32(at, true); at += 4;
+  whole(buffer) {
+    const { meshes } = readWhole(buffer);
     let offset = 0;
     const box = new THREE.Box3();
-    for (let m = 0; m < count; m++) {
-      const nameLength = view.getUint32(at, true); at += 4;
-      const name = new TextDecoder().decode(new Uint8Array(view.buffer, at, nameLength));
-      at += Math.ceil(nameLength / 4) * 4;
-      const vertices = view.getUint32(at, true); at += 4;
-      const positions = words(vertices * 3, Float32Array);
-      const corners = view.getUint32(at, true); at += 4;
-      const cornerWords = new DataView(view.buffer.slice(at, at + corners * 12)); at += corners * 12;
-      const source = new Uint32Array(corners);
-      const uv = new Float32Array(corners * 2);
-      for (let c = 0; c < corners; c++) {
-        source[c] = cornerWords.getUint32(c * 12, true);
-        uv[c * 2] = cornerWords.getFloat32(c * 12 + 4, true);
-        uv[c * 2 + 1] = cornerWords.getFloat32(c * 12 + 8, true);
-      }
-      const triangles = view.getUint32(at, true); at += 4;
-      const indices = words(triangles * 3, Uint32Array);
-      const picture = view.getInt32(at, true), flags = view.getUint32(at + 4, true); at += 8;
-      const geometry = new THREE.BufferGeometry();
-      geometry.setAttribute('position', new THREE.BufferAttribute(new Float32Array(corners * 3), 3));
-      geometry.setAttribute('normal', new THREE.BufferAttribute(new Float32Array(corners * 3), 3));
-      geometry.setAttribute('uv', new THREE.BufferAttribute(uv, 2));
-      geometry.setIndex(new THREE.BufferAttribute(indices, 1));
-      const material = picture >= 0
-        ? new THREE.MeshStandardMaterial({ map: this.picture(picture), roughness: 0.75, side: THREE.DoubleSide,
-                                           transparent: (flags & 1) !== 0 })
-        : new THREE.MeshStandardMaterial({ color: this.colour(name), roughness: 0.75, side: THREE.DoubleSide });
-      const mesh = new THREE.Mesh(geometry, material);
-      this.group.add(mesh);
-      // The triangles over the mesh's own vertices, for normals that do not break at seams.
-      const own = new Uint32Array(indices.length);
-      for (let i = 0; i < indices.length; i++) own[i] = source[indices[i]];
-      const entry = { name, geometry, offset, count: vertices, positions, source, own, normals: new Float32Array(vertices * 3) };
-      this.shape(entry);
-      geometry.computeBoundingBox();
-      if (corners) box.union(geometry.boundingBox);
-      this.meshes.push(entry);
-      offset += vertices;
-    }
-    const joints = view.getUint32(at, true); at += 4;
-    const points = new Float32Array(joints * 3);
-    this.jointParents = [];
-    for (let j = 0; j < joints; j++) {
-      for (let k = 0; k < 3; k++) points[j * 3 + k] = view.getFloat32(at + k * 4, true);
-      this.jointParents.push(view.getInt32(at + 12, true));
-      at += 16;
-    }
-    this.buildSkeleton(points);
+    this.meshes = meshes.map((m) => {
+      const count = m.positions.length / 3;
+      const entry = { name: m.name, offset, count, positions: m.positions };
+      offset += count;
+      if (count) box.union(new THREE.Box3().setFromArray(m.positions));
+      return entry;
+    });
     if (!this.framed && !box.isEmpty()) {
       const centre = box.getCenter(new THREE.Vector3());
       const size = box.getSize(new THREE.Vector3());
@@ -536,84 +476,18 @@ const figure = {
       this.controls.target.copy(centre);
       this.controls.update();
       this.framed = true;
+      this.sendCamera();
     }
   },
 
-  // Gives a mesh's corners the positions and normals of their vertices. Normals are summed
-  // over the faces around each vertex (weighted by area), so a seam of the picture, where a
-  // vertex is two corners, does not show in the shading.
-  shape(mesh) {
-    const p = mesh.positions, n = mesh.normals, own = mesh.own;
-    n.fill(0);
-    for (let i = 0; i < own.length; i += 3) {
-      const a = own[i] * 3, b = own[i + 1] * 3, c = own[i + 2] * 3;
-      const ux = p[b] - p[a], uy = p[b + 1] - p[a + 1], uz = p[b + 2] - p[a + 2];
-      const vx = p[c] - p[a], vy = p[c + 1] - p[a + 1], vz = p[c + 2] - p[a + 2];
-      const x = uy * vz - uz * vy, y = uz * vx - ux * vz, z = ux * vy - uy * vx;
-      n[a] += x; n[a + 1] += y; n[a + 2] += z;
-      n[b] += x; n[b + 1] += y; n[b + 2] += z;
-      n[c] += x; n[c + 1] += y; n[c + 2] += z;
-    }
-    for (let v = 0; v < n.length; v += 3) {
-      const length = Math.hypot(n[v], n[v + 1], n[v + 2]) || 1;
-      n[v] /= length; n[v + 1] /= length; n[v + 2] /= length;
-    }
-    const position = mesh.geometry.getAttribute('position'), normal = mesh.geometry.getAttribute('normal');
-    const cp = position.array, cn = normal.array, source = mesh.source;
-    for (let k = 0; k < source.length; k++) {
-      const v = source[k] * 3, o = k * 3;
-      cp[o] = p[v]; cp[o + 1] = p[v + 1]; cp[o + 2] = p[v + 2];
-      cn[o] = n[v]; cn[o + 1] = n[v + 1]; cn[o + 2] = n[v + 2];
-    }
-    position.needsUpdate = true;
-    normal.needsUpdate = true;
-  },
-
-  buildSkeleton(points) {
-    const geometry = new THREE.BufferGeometry();
-    geometry.setAttribute('position', new THREE.BufferAttribute(points, 3));
-    this.joints = new THREE.Points(geometry, new THREE.PointsMaterial({ color: 0xd03030, size: 5, sizeAttenuation: false, depthTest: false }));
-    const pairs = [];
-    this.jointParents.forEach((p, j) => { if (p >= 0) pairs.push(p, j); });
-    const boneGeometry = new THREE.BufferGeometry();
-    boneGeometry.setAttribute('position', geometry.getAttribute('position'));
-    boneGeometry.setIndex(pairs);
-    this.bones = new THREE.LineSegments(boneGeometry, new THREE.LineBasicMaterial({ color: 0x303080, depthTest: false }));
-    this.joints.renderOrder = this.bones.renderOrder = 1;
-    this.group.add(this.joints, this.bones);
-    this.showSkeleton();
-  },
-
-  showSkeleton() {
-    const on = document.getElementById('skeleton').checked;
-    if (this.joints) this.joints.visible = this.bones.visible = on;
-    this.draw();
-  },
-
-  // The vertices that moved, in runs (first vertex as an index over all meshes in order,
-  // count, positions), and the joints. The corners follow when the figure is next drawn.
-  changes(view) {
-    let at = 8;
-    const runs = view.getUint32(at, true); at += 4;
+  changes(buffer) {
     let m = 0;
-    for (let r = 0; r < runs; r++) {
-      const first = view.getUint32(at, true), n = view.getUint32(at + 4, true); at += 8;
-      while (m < this.meshes.length && first >= this.meshes[m].offset + this.meshes[m].count) m++;
-      if (m >= this.meshes.length || first + n > this.meshes[m].offset + this.meshes[m].count) break;
+    for (const run of readChanges(buffer).runs) {
+      m = meshOf(this.meshes, run.first, m);
+      if (m < 0) break;
       const mesh = this.meshes[m];
-      mesh.positions.set(new Float32Array(view.buffer, at, n * 3), (first - mesh.offset) * 3);
-      at += n * 12;
-      this.stale.add(mesh);
-    }
-    const joints = view.getUint32(at, true); at += 4;
-    if (joints && this.joints) {
-      const attribute = this.joints.geometry.getAttribute('position');
-      for (let i = 0; i < joints; i++, at += 16) {
-        const j = view.getUint32(at, true);
-        if (j * 3 + 2 < attribute.array.length)
-          for (let k = 0; k < 3; k++) attribute.array[j * 3 + k] = view.getFloat32(at + 4 + k * 4, true);
-      }
-      attribute.needsUpdate = true;
+      if (run.first + run.positions.length / 3 > mesh.offset + mesh.count) break;
+      mesh.positions.set(run.positions, (run.first - mesh.offset) * 3);
     }
   },
 

@@ -37,12 +37,11 @@ async function main() {
     const before = await page.evaluate(() => window.studio.vertexBuffer());
     h.check(before.length > 0, 'the page shows no figure after New');
     // The sample surfaces' pictures (TIFF, converted by the server) are drawn on the meshes.
-    await page.waitForFunction(() => {
-      const pictures = [...window.studio.figure.pictures.values()];
-      return pictures.length > 0 && pictures.every((t) => t.image && t.image.width > 0);
-    });
-    const textured = await page.evaluate(() => window.studio.figure.group.children.filter((m) => m.material && m.material.map).length);
-    h.check(textured >= 5, `only ${textured} meshes show a picture`);
+    // Waits for a drawing with every mesh that has a picture textured.
+    await page.waitForFunction(() => (window.studio.figure.drawn || {}).textured >= 5, null, { timeout: 30000 })
+      .catch(() => {});
+    const drawn = await page.evaluate(() => window.studio.figure.drawn);
+    h.check(drawn && drawn.textured >= 5, `the view drew ${drawn ? drawn.textured : 0} of ${drawn ? drawn.meshes : 0} meshes with a picture`);
     await page.screenshot({ path: h.path.join(outDir, 'studio-before.png') });
 
     // Drag the age knob (the second slider) about a third of the way to the right.

@@ -1,0 +1,72 @@
+// Reading the server's figure frames: the whole figure (kind 1) and the changes after an
+// action (kind 2). The layout is described beside the server's writer (figure_frames.h);
+// every field is a little-endian 32-bit word, so arrays are read straight from the buffer.
+
+export function frameHead(buffer) {
+  const view = new DataView(buffer);
+  return { kind: view.getUint32(0, true), frame: view.getUint32(4, true) };
+}
+
+// Every mesh with its own copies of the arrays, and the joints.
+export function readWhole(buffer) {
+  const view = new DataView(buffer);
+  let at = 8;
+  const word = () => { const v = view.getUint32(at, true); at += 4; return v; };
+  const array = (n, Type) => { const a = new Type(buffer.slice(at, at + n * 4)); at += n * 4; return a; };
+  const meshes = [];
+  const count = word();
+  for (let m = 0; m < count; m++) {
+    const nameLength = word();
+    const name = new TextDecoder().decode(new Uint8Array(buffer, at, nameLength));
+    at += Math.ceil(nameLength / 4) * 4;
+    const positions = array(word() * 3, Float32Array);
+    const corners = word();
+    const source = new Uint32Array(corners);
+    const uv = new Float32Array(corners * 2);
+    for (let c = 0; c < corners; c++, at += 12) {
+      source[c] = view.getUint32(at, true);
+      uv[c * 2] = view.getFloat32(at + 4, true);
+      uv[c * 2 + 1] = view.getFloat32(at + 8, true);
+    }
+    const indices = array(word() * 3, Uint32Array);
+    const picture = view.getInt32(at, true);
+    const seeThrough = (view.getUint32(at + 4, true) & 1) !== 0;
+    at += 8;
+    meshes.push({ name, positions, source, uv, indices, picture, seeThrough });
+  }
+  const joints = word();
+  const centres = new Float32Array(joints * 3);
+  const parents = new Int32Array(joints);
+  for (let j = 0; j < joints; j++, at += 16) {
+    for (let k = 0; k < 3; k++) centres[j * 3 + k] = view.getFloat32(at + k * 4, true);
+    parents[j] = view.getInt32(at + 12, true);
+  }
+  return { meshes, centres, parents };
+}
+
+// The runs of moved vertices ({first, positions}: first as an index over all meshes in
+// order, positions a view into the buffer) and the moved joints ({index, x, y, z}).
+export function readChanges(buffer) {
+  const view = new DataView(buffer);
+  let at = 8;
+  const runs = [];
+  const runCount = view.getUint32(at, true); at += 4;
+  for (let r = 0; r < runCount; r++) {
+    const first = view.getUint32(at, true), n = view.getUint32(at + 4, true);
+    at += 8;
+    runs.push({ first, positions: new Float32Array(buffer, at, n * 3) });
+    at += n * 12;
+  }
+  const joints = [];
+  const jointCount = view.getUint32(at, true); at += 4;
+  for (let i = 0; i < jointCount; i++, at += 16)
+    joints.push({ index: view.getUint32(at, true), x: view.getFloat32(at + 4, true), y: view.getFloat32(at + 8, true),
+                  z: view.getFloat32(at + 12, true) });
+  return { runs, joints };
+}
+
+// The mesh a vertex index over all meshes falls in, searching on from `m`; -1 past the end.
+export function meshOf(meshes, index, m = 0) {
+  while (m < meshes.length && index >= meshes[m].offset + meshes[m].count) m++;
+  return m < meshes.length ? m : -1;
+}
