@@ -3,6 +3,7 @@
 // "{" / "}" lines that open child blocks and close a block.
 #include "figure/skin_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -34,22 +35,43 @@ const char* read_skin_weight(const char* text, float& value) {
   return p;
 }
 
-const char* read_joint_reference(const char* text, std::vector<std::string>& names, bool& closed) {
-  names.clear();
+const char* read_joint_reference(const char* text, std::string& reference, bool& closed) {
   closed = false;
-  if (*text == 0) return text;
+  const char* start = text;
+  if (*text == 0) {
+    reference.clear();
+    return text;
+  }
   const char d = *text++;
   for (;;) {
     const char* end = std::strchr(text, d);
-    if (end == nullptr) return text + std::strlen(text);  // an unclosed name ends the reference
-    names.emplace_back(text, end);
+    if (end == nullptr) {  // an unclosed name ends the reference
+      reference.assign(start, text + std::strlen(text));
+      return text + std::strlen(text);
+    }
     text = end + 1;
     if (*text == ':') {
       closed = true;
+      reference.assign(start, text);
       return text + 1;
     }
-    if (*text == 0) return text;
+    if (*text == 0) {
+      reference.assign(start, text);
+      return text;
+    }
   }
+}
+
+std::vector<std::string> joint_names(const std::string& reference) {
+  std::vector<std::string> names;
+  if (reference.empty()) return names;
+  const char d = reference[0];
+  std::size_t from = 1;
+  for (std::size_t end = reference.find(d, from); end != std::string::npos; end = reference.find(d, from)) {
+    names.push_back(reference.substr(from, end - from));
+    from = end + 1;
+  }
+  return names;
 }
 
 bool skin_text_reader::header() {
@@ -97,7 +119,7 @@ int skin_text_reader::block_at_depth(const std::string* first, skin_block& out, 
   out.type = header.substr(p, c1 - p);
   out.name = header.substr(c1 + 1, c2 - c1 - 1);
   out.number = static_cast<int>(count);
-  if (!vertex_lines(out.number, out.vertices)) {
+  if (!vertex_lines(out.number, out)) {
     damaged_at(lines_.number() + 1);  // the file ends inside the block's vertex lines
     return 0;
   }
@@ -121,12 +143,14 @@ int skin_text_reader::block_at_depth(const std::string* first, skin_block& out, 
   }
 }
 
-bool skin_text_reader::vertex_lines(int number, std::vector<skin_vertex_line>& out) {
-  std::string line;
-  std::vector<std::string> path;
+bool skin_text_reader::vertex_lines(int number, skin_block& out) {
+  // A line usually binds one to three joints; a damaged count must not reserve gigabytes.
+  const std::size_t expected = static_cast<std::size_t>(std::min(std::max(number, 0), 1 << 16));
+  out.line_ends.reserve(out.line_ends.size() + expected);
+  out.bindings.reserve(out.bindings.size() + expected * 2);
+  std::string line, reference;
   for (int i = 0; i < number; ++i) {
     if (!read(line)) return false;
-    skin_vertex_line& bindings = out.emplace_back();
     int vertex = 0, count = 0;
     const char* p = read_int_field(line.c_str(), vertex);
     if (p != nullptr) p = read_int_field(p, count);
@@ -135,15 +159,16 @@ bool skin_text_reader::vertex_lines(int number, std::vector<skin_vertex_line>& o
       float weight = 0;
       p = read_skin_weight(p, weight);
       bool closed = false;
-      p = read_joint_reference(p, path, closed);
+      p = read_joint_reference(p, reference, closed);
       // A weight that does not convert (or overflows its float) drops its binding, like a
       // joint that is not found: it would ruin every posed vertex.
       if (!std::isfinite(weight)) {
         damaged_at(lines_.number());
         continue;
       }
-      if (closed) bindings.push_back(skin_binding{weight, path});
+      if (closed) out.bindings.push_back(skin_binding{weight, reference});
     }
+    out.line_ends.push_back(out.bindings.size());
   }
   return true;
 }

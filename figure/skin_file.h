@@ -10,23 +10,27 @@
 
 class text_stream_interface;
 
-// One binding of a vertex line: a weight that converted to a finite float and the names of
-// its joint reference (the first looked up from the root, each further one inside the last).
+// One binding of a vertex line: a weight that converted to a finite float and its joint
+// reference as written: a delimiter, then one or more names each closed by it (the first
+// looked up from the root, each further one inside the last; see `joint_names`).
 struct skin_binding {
   float weight = 0;
-  std::vector<std::string> joint_path;
+  std::string reference;
 };
-
-// The bindings of one vertex line; a line with none (count 0, or nothing readable) is kept
-// empty, because vertex lines apply by their position in the block.
-using skin_vertex_line = std::vector<skin_binding>;
 
 struct skin_block {
   std::string type;  // the type word as written ("polygon", "part", ...)
   std::string name;  // the object's name as written, prefix characters included
   int number = 0;    // the vertex count the header claims
-  std::vector<skin_vertex_line> vertices;  // the vertex lines read, at most `number`
-  std::vector<skin_block> children;        // child blocks with a readable header, in order
+  // The bindings of every vertex line read (at most `number` lines), one after another;
+  // line i has those from line_ends[i - 1] (0 for the first) up to line_ends[i]. A line with
+  // none (count 0, or nothing readable) keeps its place, since lines apply by position.
+  std::vector<skin_binding> bindings;
+  std::vector<std::size_t> line_ends;
+  std::vector<skin_block> children;  // child blocks with a readable header, in order
+
+  std::size_t line_count() const { return line_ends.size(); }
+  std::size_t line_begin(std::size_t i) const { return i == 0 ? 0 : line_ends[i - 1]; }
 };
 
 struct skin_file {
@@ -39,9 +43,11 @@ struct skin_file {
 // not convert); the text after it and after its ':' when one follows.
 const char* read_skin_weight(const char* text, float& value);
 // The joint reference at `text`: a delimiter, then names each closed by it, the last closing
-// one followed by ':'. `closed` is false when the reference does not end that way; the text
-// after the reference (after its ':' when closed).
-const char* read_joint_reference(const char* text, std::vector<std::string>& names, bool& closed);
+// one followed by ':'. `reference` gets it without that ':'; `closed` is false when it does
+// not end that way. Returns the text after the reference (after its ':' when closed).
+const char* read_joint_reference(const char* text, std::string& reference, bool& closed);
+// The names of a closed reference, in order.
+std::vector<std::string> joint_names(const std::string& reference);
 
 // The file's rules over a line stream, step by step, for readers that take a block or a run
 // of vertex lines at a time; `read_skin_file` reads the whole file with it.
@@ -54,9 +60,9 @@ class skin_text_reader {
   // next line. 1 when the block closed with "}", 0 otherwise. `kept` is false when there was
   // no header or it did not convert: then nothing of the block is in `out`.
   int block(const std::string* first, skin_block& out, bool& kept);
-  // Reads `number` vertex lines into `out`; false when the file ends first (the lines read
-  // before stay in `out`).
-  bool vertex_lines(int number, std::vector<skin_vertex_line>& out);
+  // Reads `number` vertex lines into the block's bindings and line ends; false when the file
+  // ends first (the lines read before stay).
+  bool vertex_lines(int number, skin_block& out);
   int damaged_line() const { return damaged_line_; }
   // Marks the file damaged at the line after the last one read (a failure outside the rules).
   void damaged_after_last() { damaged_at(lines_.number() + 1); }

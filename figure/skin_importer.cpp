@@ -94,7 +94,7 @@ void skin_importer::apply_block(const skin_block& block, shape_class* parent, bo
   // A block that binds nothing would otherwise leave its object without skin unnoticed.
   if (target == nullptr)
     report(scene, "Tavrik:skin block[%s:%s] matches no object in order; skipped.", block.type.c_str(), block.name.c_str());
-  apply_vertex_lines(target, block.vertices);
+  apply_vertex_lines(target, block);
   // The children of an object that was not found match nothing.
   for (const skin_block& child : block.children) apply_block(child, target, false);
 }
@@ -143,42 +143,50 @@ shape_class* skin_importer::remembered_joint_shape(shape_class& from, const std:
 }
 
 const char* skin_importer::get_joint_shape(const char* text, shape_class* root_, shape_class*& out) {
-  std::vector<std::string> path;
+  std::string reference;
   bool closed = false;
-  const char* after = read_joint_reference(text, path, closed);
-  out = closed ? resolve_joint(path, root_) : nullptr;
+  const char* after = read_joint_reference(text, reference, closed);
+  out = closed ? resolve_joint(reference, root_) : nullptr;
   return after;
 }
 
 // The first name is looked up from `from` itself included, each further one inside the last.
-shape_class* skin_importer::resolve_joint(const std::vector<std::string>& path, shape_class* from) {
+// References from the root are remembered whole: every vertex line names its joints again.
+shape_class* skin_importer::resolve_joint(const std::string& reference, shape_class* from) {
+  if (from == root) {
+    const auto known = references_.find(reference);
+    if (known != references_.end()) return known->second;
+  }
+  shape_class* found = from;
   bool first = true;
-  for (const std::string& name : path) {
-    if (from == nullptr) return nullptr;
-    from = remembered_joint_shape(*from, name, first);
+  for (const std::string& name : joint_names(reference)) {
+    if (found == nullptr) break;
+    found = remembered_joint_shape(*found, name, first);
     first = false;
   }
-  return from;
+  if (from == root) references_.emplace(reference, found);
+  return found;
 }
 
 int skin_importer::set_skin_to_shape(shape_class* shape, text_stream_interface& stream, int number) {
   skin_text_reader& reader = reader_on(stream);
-  std::vector<skin_vertex_line> lines;
+  skin_block lines;
   const bool whole = reader.vertex_lines(number, lines);
   if (damaged_line == 0) damaged_line = reader.damaged_line();
   apply_vertex_lines(shape, lines);
   return whole ? 0 : 1;
 }
 
-void skin_importer::apply_vertex_lines(shape_class* shape, const std::vector<skin_vertex_line>& lines) {
+void skin_importer::apply_vertex_lines(shape_class* shape, const skin_block& block) {
   if (shape == nullptr) return;
   shape->begin_skin_editing();
   bool kept = false;
   bindings list;
-  for (size_t i = 0; i < lines.size(); ++i) {
+  for (std::size_t i = 0; i < block.line_count(); ++i) {
     list.clear();
-    for (const skin_binding& b : lines[i])
-      if (shape_class* joint = resolve_joint(b.joint_path, root)) list.emplace_back(joint, b.weight);
+    for (std::size_t b = block.line_begin(i); b < block.line_ends[i]; ++b)
+      if (shape_class* joint = resolve_joint(block.bindings[b].reference, root))
+        list.emplace_back(joint, block.bindings[b].weight);
     if (list.empty()) continue;
     if (!kept) ++objects_kept;
     kept = true;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -56,8 +57,8 @@ class skin_importer {
   // Binds a block read before: finds its object under `parent`, then its vertex lines, then
   // its children inside that object.
   void apply_block(const skin_block& block, shape_class* parent, bool top);
-  void apply_vertex_lines(shape_class* shape, const std::vector<skin_vertex_line>& lines);
-  shape_class* resolve_joint(const std::vector<std::string>& path, shape_class* from);
+  void apply_vertex_lines(shape_class* shape, const skin_block& block);
+  shape_class* resolve_joint(const std::string& reference, shape_class* from);
   // The name after the scene's name-prefix characters at its start.
   const char* skip_prefix(const char* name) const;
   std::string strip_prefix(const char* name) const;
@@ -66,4 +67,5 @@ class skin_importer {
   // and the scene's tree does not change while the skin is bound.
   shape_class* remembered_joint_shape(shape_class& from, const std::string& name, bool self);
   std::map<std::tuple<shape_class*, bool, std::string>, shape_class*> joint_shapes_;
+  std::unordered_map<std::string, shape_class*> references_;  // resolved from the root
 };

@@ -26,12 +26,14 @@ void check_skin(const kvh::skin_data& skin, const std::unordered_set<const shape
 
 void check_block(const skin_block& block, int depth) {
   require(depth <= 256, "blocks nest no deeper than the reader allows");
-  require(block.vertices.size() <= static_cast<size_t>(std::max(block.number, 0)), "no more vertex lines than claimed");
-  for (const skin_vertex_line& line : block.vertices)
-    for (const skin_binding& b : line) {
-      require(fuzz::finite(b.weight), "finite binding weight");
-      require(!b.joint_path.empty(), "a binding names a joint");
-    }
+  require(block.line_count() <= static_cast<size_t>(std::max(block.number, 0)), "no more vertex lines than claimed");
+  for (std::size_t i = 0; i < block.line_count(); ++i)
+    require(block.line_begin(i) <= block.line_ends[i] && block.line_ends[i] <= block.bindings.size(),
+            "each line's bindings lie inside the block's");
+  for (const skin_binding& b : block.bindings) {
+    require(fuzz::finite(b.weight), "finite binding weight");
+    require(!joint_names(b.reference).empty(), "a binding names a joint");
+  }
   for (const skin_block& child : block.children) check_block(child, depth + 1);
 }
 

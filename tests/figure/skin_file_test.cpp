@@ -17,7 +17,7 @@ skin_file read(const std::vector<std::string>& lines) {
 
 // The block tree as text: "type:name:number[lines](children)".
 std::string shape_of(const skin_block& b) {
-  std::string s = b.type + ":" + b.name + ":" + std::to_string(b.number) + "[" + std::to_string(b.vertices.size()) + "]";
+  std::string s = b.type + ":" + b.name + ":" + std::to_string(b.number) + "[" + std::to_string(b.line_count()) + "]";
   if (!b.children.empty()) {
     s += "(";
     for (const skin_block& c : b.children) s += shape_of(c) + ",";
@@ -77,16 +77,14 @@ TEST(SkinFile, KeepsOnlyBindingsWithAFiniteWeightAndAClosedReference) {
                             "x:1:1:/hips/:",                      // vertex field is no integer
                             "}"});
   ASSERT_EQ(f.blocks.size(), 1u);
-  const std::vector<skin_vertex_line>& v = f.blocks[0].vertices;
-  ASSERT_EQ(v.size(), 5u);
-  ASSERT_EQ(v[0].size(), 2u);
-  EXPECT_FLOAT_EQ(v[0][0].weight, 0.5f);
-  EXPECT_EQ(v[0][0].joint_path, (std::vector<std::string>{"hips"}));
-  EXPECT_FLOAT_EQ(v[0][1].weight, 0.1f);
-  EXPECT_EQ(v[0][1].joint_path, (std::vector<std::string>{"hips", "spine"}));
-  EXPECT_TRUE(v[1].empty());
-  EXPECT_TRUE(v[2].empty());
-  EXPECT_TRUE(v[3].empty());
-  EXPECT_TRUE(v[4].empty());
+  const skin_block& block = f.blocks[0];
+  ASSERT_EQ(block.line_count(), 5u);
+  const std::vector<std::size_t> ends = {2, 2, 2, 2, 2};  // only the first line keeps bindings
+  EXPECT_EQ(block.line_ends, ends);
+  ASSERT_EQ(block.bindings.size(), 2u);
+  EXPECT_FLOAT_EQ(block.bindings[0].weight, 0.5f);
+  EXPECT_EQ(joint_names(block.bindings[0].reference), (std::vector<std::string>{"hips"}));
+  EXPECT_FLOAT_EQ(block.bindings[1].weight, 0.1f);
+  EXPECT_EQ(joint_names(block.bindings[1].reference), (std::vector<std::string>{"hips", "spine"}));
   EXPECT_EQ(f.damaged_line, 4);  // the weight that does not convert, before the bad vertex field
 }
