@@ -31,6 +31,8 @@ async function main() {
     h.check(await statusOf(server.url, '/', `rebound.example:${port}`) === 403, 'a foreign host name was served');
     h.check(await statusOf(server.url, '/files/../../../etc/passwd') === 404, 'a path leaving the folders was served');
     h.check(await statusOf(server.url, '/vendor/three.module.js') === 200, 'three.js is not served');
+    for (const bad of ['/textures/0.png', '/textures/-1.png', '/textures/0.png.png', '/textures/../index.html'])
+      h.check(await statusOf(server.url, bad) === 404, `${bad} was served before any figure`);
 
     const page = await h.openPage(browser, server.url);
     await h.newFigure(page);
@@ -42,6 +44,7 @@ async function main() {
       .catch(() => {});
     const drawn = await page.evaluate(() => window.studio.figure.drawn);
     h.check(drawn && drawn.textured >= 5, `the view drew ${drawn ? drawn.textured : 0} of ${drawn ? drawn.meshes : 0} meshes with a picture`);
+    h.check(await statusOf(server.url, '/textures/0.png') === 200, 'the first picture is not served');
     await page.screenshot({ path: h.path.join(outDir, 'studio-before.png') });
 
     // Drag the age knob (the second slider) about a third of the way to the right.
