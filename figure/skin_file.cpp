@@ -174,8 +174,12 @@ bool skin_text_reader::vertex_lines(int number, skin_block& out) {
 }
 
 skin_file read_skin_file(text_stream_interface& stream) {
-  skin_file file;
   skin_text_reader reader(stream);
+  return read_skin_file(reader);
+}
+
+skin_file read_skin_file(skin_text_reader& reader) {
+  skin_file file;
   file.has_header = reader.header();
   if (file.has_header) {
     for (;;) {

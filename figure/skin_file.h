@@ -80,3 +80,5 @@ class skin_text_reader {
 
 // Reads a whole skin file from the stream's current position.
 skin_file read_skin_file(text_stream_interface& stream);
+// The same through a reader the caller keeps (to know how far it got when reading failed).
+skin_file read_skin_file(skin_text_reader& reader);

@@ -61,13 +61,16 @@ skin_importer::skin_importer(scene_interface* scene_, text_stream_interface* str
   if (stream == nullptr || root == nullptr) return;
   stream->rewind();
   scene->begin_change();
+  skin_text_reader& reader = reader_on(*stream);
   try {
-    const skin_file file = read_skin_file(*stream);
+    const skin_file file = read_skin_file(reader);
     damaged_line = file.damaged_line;
     for (const skin_block& block : file.blocks) apply_block(block, root, true);
   } catch (...) {
-    // A failure while reading or binding ends the import; what was bound stays.
-    if (damaged_line == 0) damaged_line = 1;
+    // A failure while reading or binding ends the import where the reading got to; what was
+    // bound stays.
+    reader.damaged_after_last();
+    if (damaged_line == 0) damaged_line = reader.damaged_line();
   }
   scene->end_change();
 }
