@@ -27,17 +27,8 @@ struct line_count {
   }
 };
 
-// Separators of a record's fields: blank, tab, line feed and carriage return, and for faces
-// the slash too; one test per character.
-constexpr unsigned long long blank_bits = (1ull << ' ') | (1ull << '\t') | (1ull << '\n') | (1ull << '\r');
-constexpr unsigned long long face_bits = blank_bits | (1ull << '/');
-template <unsigned long long bits>
-struct separates {
-  bool operator()(char c) const {
-    const auto u = static_cast<unsigned char>(c);
-    return u < 64 && ((bits >> u) & 1u) != 0;
-  }
-};
+// Separators of a record's fields: blanks, and for faces the slash too.
+constexpr unsigned long long face_chars = blank_chars | (1ull << '/');
 
 // The fields of a record between runs of separators, converted one at a time in place.
 template <unsigned long long bits>
@@ -48,9 +39,9 @@ class fields {
   // The next field as a number (it must make up the whole field); `none` when no field is left.
   template <typename T>
   result next(T& out) {
-    while (at_ != end_ && separates<bits>()(*at_)) ++at_;
+    while (at_ != end_ && char_in_set<bits>()(*at_)) ++at_;
     if (at_ == end_) return none;
-    return take_field(at_, end_, separates<bits>(), out) ? number : not_number;
+    return take_field(at_, end_, char_in_set<bits>(), out) ? number : not_number;
   }
 
  private:
@@ -149,7 +140,7 @@ base_mesh_report shapes_class::load(scene_interface* scene, text_stream_interfac
 
     if (line[0] == 'v' && (line.size() < 2 || line[1] != 't')) {
       // Up to three numbers; a field that is not a number gives 0.
-      fields<blank_bits> f(after(line, 2));
+      fields<blank_chars> f(after(line, 2));
       vec3 p;
       for (float* c : {&p.x, &p.y, &p.z}) {
         const auto r = f.next(*c);
@@ -165,7 +156,7 @@ base_mesh_report shapes_class::load(scene_interface* scene, text_stream_interfac
       positions.push_back(p * scale);
       relation.push_back(vertex_relation());
     } else if (line[0] == 'v') {
-      fields<blank_bits> f(after(line, 3));
+      fields<blank_chars> f(after(line, 3));
       vec2 t;
       for (float* c : {&t.x, &t.y}) {
         const auto r = f.next(*c);
@@ -188,7 +179,7 @@ base_mesh_report shapes_class::load(scene_interface* scene, text_stream_interfac
         current = joint_code_base + (j < 0 ? 0 : j);
       }
     } else if (line[0] == 'f') {
-      fields<face_bits> f(after(line, 2));
+      fields<face_chars> f(after(line, 2));
       int index[4] = {-1, -1, -1, -1};
       int tex[4] = {-1, -1, -1, -1};
       int corners = 0;

@@ -14,15 +14,7 @@
 #include "plugin/common/number_text.h"
 
 namespace {
-// Blank, tab, line feed and carriage return, in one test.
-constexpr unsigned long long separator_bits = (1ull << ' ') | (1ull << '\t') | (1ull << '\n') | (1ull << '\r');
-struct separates {
-  bool operator()(char c) const {
-    const auto u = static_cast<unsigned char>(c);
-    return u <= ' ' && ((separator_bits >> u) & 1u) != 0;
-  }
-};
-constexpr separates is_separator;
+constexpr char_in_set<blank_chars> is_separator;
 }  // namespace
 
 target_line parse_target_line(const char* line, size_t length, target_record& rec, bool has_previous, float scale,

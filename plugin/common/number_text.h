@@ -99,6 +99,18 @@ inline const char* parse_prefix(const char* first, const char* last, float& out)
   return parse_float_prefix(first, last, out);
 }
 
+// Membership in a set of characters below 64 given as a bit mask (the field separators of
+// the readers): one shift and mask per character.
+template <unsigned long long bits>
+struct char_in_set {
+  bool operator()(char c) const {
+    const auto u = static_cast<unsigned char>(c);
+    return u < 64 && ((bits >> u) & 1u) != 0;
+  }
+};
+// Blank, tab, line feed and carriage return: what separates the fields of a data file's line.
+constexpr unsigned long long blank_chars = (1ull << ' ') | (1ull << '\t') | (1ull << '\n') | (1ull << '\r');
+
 // Converts the field that starts at `p` (it ends before the first character for which
 // `is_separator` holds, or at `end`) from the field's start, without finding its end first:
 // true with `out` set when the number makes up the whole field. `p` moves past the field
