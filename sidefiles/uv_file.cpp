@@ -54,31 +54,38 @@ uv_face_line uv_face(const std::string& line) {
   return face;
 }
 
+bool read_uv_pairs(line_reader& lines, std::vector<vec2>& pairs) {
+  std::string line;
+  const int n = lines.next(line) ? uv_head(line, 'v') : -1;
+  if (n < 1) return false;
+  // The header's count is only a claim: room grows with the pairs actually read, so a
+  // header promising a billion pairs cannot exhaust memory.
+  pairs.reserve(pairs.size() + std::min<size_t>(static_cast<size_t>(n), 1u << 16));
+  for (int i = 0; i < n; ++i) {
+    vec2 uv;
+    if (!lines.next(line) || !uv_pair(line, uv)) return false;
+    pairs.push_back(uv);
+  }
+  return true;
+}
+
+int read_uv_faces(line_reader& lines, std::vector<uv_face_line>& faces) {
+  std::string line;
+  const int claim = lines.next(line) ? uv_head(line, 'f') : -1;
+  for (int i = 0; i < claim && lines.next(line); ++i) faces.push_back(uv_face(line));
+  return claim;
+}
+
 uv_file read_uv_file(text_stream_interface& stream) {
   uv_file file;
   line_reader lines(stream);
   std::string line;
   if (!lines.next(line) || line != "<uvfile>") {
     file.status = uv_file::problem::not_uv_file;
-    return file;
-  }
-  const int n = lines.next(line) ? uv_head(line, 'v') : -1;
-  if (n < 1) {
+  } else if (!read_uv_pairs(lines, file.pairs)) {
     file.status = uv_file::problem::bad_pairs;
-    return file;
+  } else {
+    file.face_claim = read_uv_faces(lines, file.faces);
   }
-  // The header's count is only a claim: room grows with the pairs actually read, so a
-  // header promising a billion pairs cannot exhaust memory.
-  file.pairs.reserve(std::min<size_t>(static_cast<size_t>(n), 1u << 16));
-  for (int i = 0; i < n; ++i) {
-    vec2 uv;
-    if (!lines.next(line) || !uv_pair(line, uv)) {
-      file.status = uv_file::problem::bad_pairs;
-      return file;
-    }
-    file.pairs.push_back(uv);
-  }
-  file.face_claim = lines.next(line) ? uv_head(line, 'f') : -1;
-  for (int i = 0; i < file.face_claim && lines.next(line); ++i) file.faces.push_back(uv_face(line));
   return file;
 }

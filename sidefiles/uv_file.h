@@ -7,6 +7,7 @@
 
 #include "plugin/kelvo/kv_types.h"
 
+class line_reader;
 class text_stream_interface;
 
 // One line after the face header: the corner count its first field claims (0 when that field
@@ -31,6 +32,13 @@ struct uv_file {
 int uv_head(const std::string& line, char letter);
 bool uv_pair(const std::string& line, vec2& out);
 uv_face_line uv_face(const std::string& line);
+
+// The file's two sections, read from the lines' current position. The vertex header and its
+// pairs, appended to `pairs`: false at a bad header or pair (the pairs before it stay). The
+// face header and at most its count of face lines, appended to `faces`: the header's count,
+// -1 without a readable header.
+bool read_uv_pairs(line_reader& lines, std::vector<vec2>& pairs);
+int read_uv_faces(line_reader& lines, std::vector<uv_face_line>& faces);
 
 // Reads a whole UV file from the stream's current position: "<uvfile>", the vertex header
 // and its pairs, the face header and its lines.

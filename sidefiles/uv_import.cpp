@@ -80,24 +80,15 @@ bool shapes_class::get_vec2(vec2& out, text_stream_interface* stream) {
 }
 
 bool shapes_class::load_uvvs(text_stream_interface* stream) {
-  const int n = load_vhead(stream);
-  if (n < 1) return false;
-  // The header's count is only a claim: room grows with the pairs actually read.
-  uvs.reserve(std::min<size_t>(static_cast<size_t>(n), 1u << 16));
-  for (int i = 0; i < n; ++i) {
-    vec2 uv;
-    if (!get_vec2(uv, stream)) return false;
-    uvs.push_back(uv);
-  }
-  return true;
+  line_reader lines(*stream);
+  return read_uv_pairs(lines, uvs);
 }
 
 void shapes_class::set_uvs(text_stream_interface* stream, polygon_mesh_class& mesh, scene_interface* scene) {
-  const int claim = load_fhead(stream);
-  std::vector<uv_face_line> lines;
-  std::string line;
-  for (int i = 0; i < claim && read(stream, line); ++i) lines.push_back(uv_face(line));
-  apply_faces(uvs, claim, lines, mesh, scene);
+  line_reader lines(*stream);
+  std::vector<uv_face_line> faces;
+  const int claim = read_uv_faces(lines, faces);
+  apply_faces(uvs, claim, faces, mesh, scene);
 }
 
 void shapes_class::load_uv(scene_interface* scene, polygon_mesh_class& mesh, const std::string& file) {
