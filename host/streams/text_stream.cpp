@@ -29,8 +29,9 @@ bool read_file(const std::filesystem::path& path, std::string& content) {
   if (std::filesystem::is_directory(path, ec)) return false;
   std::ifstream in(path, std::ios::binary);
   if (!in) return false;
-  // A regular file is read in one piece into storage of its size; anything else (a pipe, a
-  // device) through the stream buffer until it ends.
+  // A regular file is read in one piece into storage of its size; whatever is left then (the
+  // file grew meanwhile, or it is a pipe or a device) through the stream buffer until it ends.
+  content.clear();
   const std::uintmax_t size = std::filesystem::is_regular_file(path, ec) ? std::filesystem::file_size(path, ec) : 0;
   if (!ec && size > 0 && size < std::uintmax_t(std::numeric_limits<std::streamsize>::max())) {
     content.resize(static_cast<std::size_t>(size));
@@ -38,17 +39,12 @@ bool read_file(const std::filesystem::path& path, std::string& content) {
     if (in.bad()) return false;
     content.resize(static_cast<std::size_t>(in.gcount()));
     if (in.peek() == std::char_traits<char>::eof()) return !in.bad();
-    in.clear();  // the file grew meanwhile: the rest follows
-    std::ostringstream rest;
-    rest << in.rdbuf();
-    if (in.bad()) return false;
-    content += rest.str();
-    return true;
+    in.clear();
   }
-  std::ostringstream buffer;
-  buffer << in.rdbuf();
+  std::ostringstream rest;
+  rest << in.rdbuf();
   if (in.bad()) return false;
-  content = buffer.str();
+  content += rest.str();
   return true;
 }
 
