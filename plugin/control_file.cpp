@@ -2,6 +2,8 @@
 // fixed order; there is no comment syntax and no way to turn a switch off.
 #include "plugin/control_file.h"
 
+#include <utility>
+
 #include "plugin/common/line_reader.h"
 
 namespace {
@@ -11,28 +13,27 @@ bool has(const std::string& line, const char* word) { return line.find(word) != 
 }  // namespace
 
 void read_control_line(const std::string& line, control_switches& into) {
-  if (has(line, "preload")) {
-    into.preload = true;
-  } else if (has(line, "nopose")) {
-    into.nopose = true;
-  } else if (has(line, "use_xml")) {
-    into.use_xml = true;
-  } else if (has(line, "view_edges")) {
-    into.view_edges = true;
-  } else if (has(line, "make_head_scale")) {
-    into.make_head_scale = true;
-  } else if (has(line, "use_ball_joint")) {
-    into.use_ball_joint = true;
-  } else if (has(line, "no_attention")) {
-    into.no_attention = true;
-  } else if (has(line, "select_shape")) {
-    if (has(line, "root_part"))
-      into.select_shape = 0;
-    else if (has(line, "base_body"))
-      into.select_shape = 1;
-    else if (has(line, "non"))
-      into.select_shape = -1;
-  }
+  // The keywords that turn a switch on, in the order they are tested.
+  static const std::pair<const char*, bool control_switches::*> switches[] = {
+      {"preload", &control_switches::preload},
+      {"nopose", &control_switches::nopose},
+      {"use_xml", &control_switches::use_xml},
+      {"view_edges", &control_switches::view_edges},
+      {"make_head_scale", &control_switches::make_head_scale},
+      {"use_ball_joint", &control_switches::use_ball_joint},
+      {"no_attention", &control_switches::no_attention}};
+  for (const auto& [word, on] : switches)
+    if (has(line, word)) {
+      into.*on = true;
+      return;
+    }
+  if (!has(line, "select_shape")) return;
+  if (has(line, "root_part"))
+    into.select_shape = 0;
+  else if (has(line, "base_body"))
+    into.select_shape = 1;
+  else if (has(line, "non"))
+    into.select_shape = -1;
 }
 
 control_switches read_control_file(text_stream_interface& stream) {
