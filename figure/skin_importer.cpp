@@ -136,15 +136,6 @@ shape_class* skin_importer::get_joint_shape(shape_class& from, const char* name,
   return nullptr;
 }
 
-shape_class* skin_importer::remembered_joint_shape(shape_class& from, const std::string& name, bool self) {
-  auto key = std::make_tuple(&from, self, name);
-  const auto it = joint_shapes_.find(key);
-  if (it != joint_shapes_.end()) return it->second;
-  shape_class* found = get_joint_shape(from, name.c_str(), self);
-  joint_shapes_.emplace(std::move(key), found);
-  return found;
-}
-
 const char* skin_importer::get_joint_shape(const char* text, shape_class* root_, shape_class*& out) {
   std::string reference;
   bool closed = false;
@@ -154,7 +145,8 @@ const char* skin_importer::get_joint_shape(const char* text, shape_class* root_,
 }
 
 // The first name is looked up from `from` itself included, each further one inside the last.
-// References from the root are remembered whole: every vertex line names its joints again.
+// References from the root are remembered: every vertex line names its joints again, and the
+// scene's tree does not change while the skin is bound.
 shape_class* skin_importer::resolve_joint(const std::string& reference, shape_class* from) {
   if (from == root) {
     const auto known = references_.find(reference);
@@ -164,7 +156,7 @@ shape_class* skin_importer::resolve_joint(const std::string& reference, shape_cl
   bool first = true;
   for (const std::string& name : joint_names(reference)) {
     if (found == nullptr) break;
-    found = remembered_joint_shape(*found, name, first);
+    found = get_joint_shape(*found, name.c_str(), first);
     first = false;
   }
   if (from == root) references_.emplace(reference, found);

@@ -2,10 +2,8 @@
 // objects, found by type, name and shape-number order under a root object.
 #pragma once
 
-#include <map>
 #include <optional>
 #include <string>
-#include <tuple>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -63,9 +61,5 @@ class skin_importer {
   const char* skip_prefix(const char* name) const;
   std::string strip_prefix(const char* name) const;
   bool names_match(shape_class& shape, const char* name) const;
-  // get_joint_shape(from, name, self), remembered: every vertex line names its joints again,
-  // and the scene's tree does not change while the skin is bound.
-  shape_class* remembered_joint_shape(shape_class& from, const std::string& name, bool self);
-  std::map<std::tuple<shape_class*, bool, std::string>, shape_class*> joint_shapes_;
   std::unordered_map<std::string, shape_class*> references_;  // resolved from the root
 };
