@@ -70,6 +70,7 @@ figure_frames::snapshot figure_frames::read(kvh::host_scene* scene) {
   std::unordered_map<const kvh::scene_shape*, int> joint_index;
   for (kvh::scene_shape* shape : scene->shapes()) {
     if (shape->kind() == kvh::shape_kind::polygon_mesh) {
+      s.meshes.push_back(shape);
       s.names.push_back(shape->name());
       if (any_posed) {
         const std::vector<vec3> positions = posed.vertex_positions(*shape);
@@ -102,15 +103,13 @@ figure_frames::snapshot figure_frames::read(kvh::host_scene* scene) {
   return s;
 }
 
-std::string figure_frames::encode_whole(kvh::host_scene* scene) {
+std::string figure_frames::encode_whole() {
   std::string out;
   put(out, 1u);
   put_int(out, frame_);
-  put(out, static_cast<std::uint32_t>(last_.names.size()));
-  std::size_t vertex = 0, m = 0;
-  // The meshes in the order `read` met them; an empty scene has none.
-  for (kvh::scene_shape* shape : last_.names.empty() ? std::vector<kvh::scene_shape*>{} : scene->shapes()) {
-    if (shape->kind() != kvh::shape_kind::polygon_mesh || m >= last_.names.size()) continue;
+  put(out, static_cast<std::uint32_t>(last_.meshes.size()));
+  std::size_t vertex = 0;
+  for (std::size_t m = 0; m < last_.meshes.size(); ++m) {
     std::string name = last_.names[m];
     put(out, static_cast<std::uint32_t>(name.size()));
     name.resize((name.size() + 3) / 4 * 4, '\0');
@@ -118,7 +117,7 @@ std::string figure_frames::encode_whole(kvh::host_scene* scene) {
     const std::size_t vertices = last_.vertex_counts[m];
     put(out, static_cast<std::uint32_t>(vertices));
     put_floats(out, last_.positions.data() + vertex * 3, vertices * 3);
-    const kvh::corner_split split = kvh::split_corners(*shape);
+    const kvh::corner_split split = kvh::split_corners(*last_.meshes[m]);
     put(out, static_cast<std::uint32_t>(split.source.size()));
     for (std::size_t c = 0; c < split.source.size(); ++c) {
       put_int(out, split.source[c]);
@@ -132,7 +131,6 @@ std::string figure_frames::encode_whole(kvh::host_scene* scene) {
     put_int(out, picture);
     put(out, picture >= 0 && see_through ? 1u : 0u);
     vertex += vertices;
-    ++m;
   }
   put(out, static_cast<std::uint32_t>(last_.joint_parents.size()));
   for (std::size_t j = 0; j < last_.joint_parents.size(); ++j) {
@@ -145,7 +143,7 @@ std::string figure_frames::encode_whole(kvh::host_scene* scene) {
 std::string figure_frames::whole(kvh::host_scene* scene) {
   last_ = read(scene);
   ++frame_;
-  return encode_whole(scene);
+  return encode_whole();
 }
 
 std::string figure_frames::changes(kvh::host_scene* scene) {
@@ -154,7 +152,7 @@ std::string figure_frames::changes(kvh::host_scene* scene) {
       now.images != last_.images || now.joint_parents != last_.joint_parents) {
     last_ = std::move(now);
     ++frame_;
-    return encode_whole(scene);
+    return encode_whole();
   }
   // Moved vertices in runs of neighbours: a macro slider moves nearly every vertex, a detail
   // slider a few patches.

@@ -39,6 +39,7 @@ class figure_frames {
   // What a knob move can change is read every time; what only a new figure, a loaded
   // surface or an edit of the faces changes is compared by a checksum.
   struct snapshot {
+    std::vector<kvh::scene_shape*> meshes;  // in scene order; valid while the frame is made
     std::vector<std::string> names;
     std::vector<std::size_t> vertex_counts;
     std::vector<float> positions;        // x y z of every vertex, meshes in scene order
@@ -48,7 +49,7 @@ class figure_frames {
     std::vector<int> joint_parents;
   };
   static snapshot read(kvh::host_scene* scene);
-  std::string encode_whole(kvh::host_scene* scene);
+  std::string encode_whole();
 
   picture_lookup pictures_;
   snapshot last_;

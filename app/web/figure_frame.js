@@ -65,8 +65,18 @@ export function readChanges(buffer) {
   return { runs, joints };
 }
 
-// The mesh a vertex index over all meshes falls in, searching on from `m`; -1 past the end.
-export function meshOf(meshes, index, m = 0) {
-  while (m < meshes.length && index >= meshes[m].offset + meshes[m].count) m++;
-  return m < meshes.length ? m : -1;
+// Copies the runs into the meshes' positions ({offset, count, positions} each, in frame
+// order); the meshes that changed. A run that does not fit the meshes ends the copying.
+export function applyRuns(meshes, runs) {
+  const touched = new Set();
+  let m = 0;
+  for (const run of runs) {
+    while (m < meshes.length && run.first >= meshes[m].offset + meshes[m].count) m++;
+    if (m >= meshes.length) break;
+    const mesh = meshes[m];
+    if (run.first + run.positions.length / 3 > mesh.offset + mesh.count) break;
+    mesh.positions.set(run.positions, (run.first - mesh.offset) * 3);
+    touched.add(mesh);
+  }
+  return touched;
 }

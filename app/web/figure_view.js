@@ -4,7 +4,7 @@
 // slow drawing never holds up the window's controls and messages; otherwise on the page.
 // It is driven by messages: canvas, size, camera, frame, skeleton; it reports each drawing.
 import * as THREE from './vendor/three.module.js';
-import { frameHead, readWhole, readChanges, meshOf } from './figure_frame.js';
+import { frameHead, readWhole, readChanges, applyRuns } from './figure_frame.js';
 
 function colourOf(name) {
   if (name.includes('cornea')) return 0xebf0fa;
@@ -147,15 +147,7 @@ export class FigureView {
 
   changes(buffer) {
     const { runs, joints } = readChanges(buffer);
-    let m = 0;
-    for (const run of runs) {
-      m = meshOf(this.meshes, run.first, m);
-      if (m < 0) break;
-      const mesh = this.meshes[m];
-      if (run.first + run.positions.length / 3 > mesh.offset + mesh.count) break;
-      mesh.positions.set(run.positions, (run.first - mesh.offset) * 3);
-      this.stale.add(mesh);
-    }
+    for (const mesh of applyRuns(this.meshes, runs)) this.stale.add(mesh);
     if (joints.length && this.joints) {
       const attribute = this.joints.geometry.getAttribute('position');
       for (const j of joints)

@@ -3,7 +3,7 @@
 // measurements, the message log and the questions the plug-in asks.
 import * as THREE from 'three';
 import { OrbitControls } from 'three/addons/OrbitControls.js';
-import { frameHead, readWhole, readChanges, meshOf } from './figure_frame.js';
+import { frameHead, readWhole, readChanges, applyRuns } from './figure_frame.js';
 import { FigureView } from './figure_view.js';
 
 const MEASUREMENT_IDS = ['high', 'head-f', 'leg-h', 'bust', 'waist', 'hip'];
@@ -481,14 +481,7 @@ const figure = {
   },
 
   changes(buffer) {
-    let m = 0;
-    for (const run of readChanges(buffer).runs) {
-      m = meshOf(this.meshes, run.first, m);
-      if (m < 0) break;
-      const mesh = this.meshes[m];
-      if (run.first + run.positions.length / 3 > mesh.offset + mesh.count) break;
-      mesh.positions.set(run.positions, (run.first - mesh.offset) * 3);
-    }
+    applyRuns(this.meshes, readChanges(buffer).runs);
   },
 
   // Every mesh's vertex positions one after another, as the server sent them.
