@@ -183,19 +183,8 @@ class http_connection : public std::enable_shared_from_this<http_connection> {
       return respond_text(request, http::status::not_found, "not found: " + path);
     std::ifstream in(file, std::ios::binary);
     std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    http::response<http::string_body> response(http::status::ok, request.version());
-    response.set(http::field::content_type, mime_type(file));
-    response.set(http::field::cache_control, "no-store");
-    if (root == server_.files_folder())
-      response.set(http::field::content_disposition, "attachment; filename=\"" + file.filename().string() + "\"");
-    response.keep_alive(request.keep_alive());
-    if (request.method() == http::verb::head) {
-      response.content_length(body.size());
-    } else {
-      response.body() = std::move(body);
-      response.prepare_payload();
-    }
-    send(std::move(response));
+    respond_ok(request, std::move(body), mime_type(file), "no-store",
+               root == server_.files_folder() ? file.filename().string() : std::string());
   }
 
   // A surface picture the figure frames name: "/textures/<number>.png".
@@ -206,15 +195,24 @@ class http_connection : public std::enable_shared_from_this<http_connection> {
         name.find_first_not_of("0123456789") == dot && server_.session() != nullptr)
       png = server_.session()->textures().png(std::stoi(name.substr(0, dot)));
     if (!png) return respond_text(request, http::status::not_found, "no such picture: " + name);
-    http::response<http::string_body> response(http::status::ok, request.version());
-    response.set(http::field::content_type, "image/png");
     // A number always names the same picture while the server runs.
-    response.set(http::field::cache_control, "max-age=3600");
+    respond_ok(request, *png, "image/png", "max-age=3600");
+  }
+
+  // A file's bytes (only their length for HEAD); with `attachment`, the browser saves them
+  // under that name.
+  void respond_ok(const http::request<http::string_body>& request, std::string body, const std::string& type,
+                  const char* cache, const std::string& attachment = std::string()) {
+    http::response<http::string_body> response(http::status::ok, request.version());
+    response.set(http::field::content_type, type);
+    response.set(http::field::cache_control, cache);
+    if (!attachment.empty())
+      response.set(http::field::content_disposition, "attachment; filename=\"" + attachment + "\"");
     response.keep_alive(request.keep_alive());
     if (request.method() == http::verb::head) {
-      response.content_length(png->size());
+      response.content_length(body.size());
     } else {
-      response.body() = *png;
+      response.body() = std::move(body);
       response.prepare_payload();
     }
     send(std::move(response));
