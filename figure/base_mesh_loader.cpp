@@ -248,29 +248,34 @@ base_mesh_report shapes_class::load(scene_interface* scene, text_stream_interfac
     }
   }
 
+  if (stopped) {
+    // Half a figure is no figure: nothing read is kept, so the next load reads the file anew.
+    set();
+    base_mesh_report result;
+    result.stopped_line = std::max(lines.number(), 1);
+    return result;
+  }
   for (int g = 0; g < GROUP_COUNT; ++g) {
     std::set<int>& vertices = polygons[g].vertices;
     const std::vector<char>& marks = used[static_cast<size_t>(g)];
     for (size_t v = 0; v < marks.size(); ++v)
       if (marks[v] != 0) vertices.insert(vertices.end(), static_cast<int>(v));
   }
-  if (!stopped) {
-    for (joint_class& j : joints) j.adjust(relation, positions);
-    for (polygon_class& g : polygons) g.adjust(relation, positions);
-    // A vertex several groups use belongs to the last one that took it (the user was told):
-    // its number must be its place in that group, where the morphs move it.
-    for (int g = 0; g < GROUP_COUNT; ++g) {
-      int k = 0;
-      for (int v : polygons[g].vertices) {
-        if (relation[v].group() == g) relation[v].set_index(k);
-        ++k;
-      }
+  for (joint_class& j : joints) j.adjust(relation, positions);
+  for (polygon_class& g : polygons) g.adjust(relation, positions);
+  // A vertex several groups use belongs to the last one that took it (the user was told):
+  // its number must be its place in that group, where the morphs move it.
+  for (int g = 0; g < GROUP_COUNT; ++g) {
+    int k = 0;
+    for (int v : polygons[g].vertices) {
+      if (relation[v].group() == g) relation[v].set_index(k);
+      ++k;
     }
-    if (positions.size() > 3330) {
-      for (int i = 0; i < JOINT_COUNT; ++i) {
-        const int anchor = joint_table()[i].anchor;
-        if (anchor >= 0 && static_cast<size_t>(anchor) < relation.size()) relation[anchor].set_group(owner_joint_base + i);
-      }
+  }
+  if (positions.size() > 3330) {
+    for (int i = 0; i < JOINT_COUNT; ++i) {
+      const int anchor = joint_table()[i].anchor;
+      if (anchor >= 0 && static_cast<size_t>(anchor) < relation.size()) relation[anchor].set_group(owner_joint_base + i);
     }
   }
   offsets.assign(relation.size(), std::make_pair(vec3::black, vec3::black));

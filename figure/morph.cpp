@@ -102,18 +102,19 @@ void shapes_class::set_xpos() {
   for (joint_class& j : joints) j.reference_positions = j.positions;
 }
 
+// A figure is posed when any of its host joints differs from its rest state: every
+// skeleton joint, the neck's own joint beside its "head_scale" joint, and the figure's
+// "scale" and "trans" (its size and its place), since the pose file carries them all.
 bool shapes_class::is_joint_moved() {
-  for (int i = 0; i < JOINT_COUNT; ++i) {
-    part_class* part = get_joint_part(i);
-    if (part == nullptr) continue;
+  auto moved = [](part_class* part) {
+    if (part == nullptr) return false;
     const kv::ref_ptr<joint_state_interface> state(part->get_joint_state());
-    if (!state) continue;
-    bool moved;
-    if (part->is_ball_joint())
-      moved = state->get_rotation() != state->get_initial_rotation();
-    else
-      moved = state->get_value() != state->get_initial_value();
-    if (moved) return true;
-  }
+    if (!state) return false;
+    if (part->is_ball_joint()) return state->get_rotation() != state->get_initial_rotation();
+    return state->get_value() != state->get_initial_value();
+  };
+  if (moved(scale_part) || moved(trans_part)) return true;
+  for (const joint_class& j : joints)
+    if (moved(j.part) || moved(j.scale_part)) return true;
   return false;
 }

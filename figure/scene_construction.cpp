@@ -165,6 +165,7 @@ void shapes_class::make_upper(scene_interface* scene, int b, bool left) {
 }
 
 void shapes_class::make_shapes(scene_interface* scene) {
+  follow_joint_flags();
   joint_calculate_position();
   if (scene->is_edit_mode()) scene->leave_edit_mode();
   scene->begin_change();

@@ -19,15 +19,21 @@ void shapes_class::set() {
   for (int i = 0; i < JOINT_COUNT; ++i) {
     const joint_table_entry& e = table[i];
     joint_class& j = joints[i];
-    const bool ball = e.kind == joint_table_entry::ball || (e.kind == joint_table_entry::flag && use_ball_joint_flag);
-    j.init(e.name, e.dad, ball);
+    j.init(e.name, e.dad, e.kind == joint_table_entry::ball);
     if (e.anchor >= 0) j.vertices.insert(e.anchor);
     j.dependents.insert(j.dependents.end(), e.dependents.begin(), e.dependents.end());
   }
+  follow_joint_flags();
   for (int g = 0; g < GROUP_COUNT; ++g) {
     polygons[g].init(group_table[g].name);
     if (group_table[g].match != nullptr) polygons[g].add_names(group_table[g].match);
   }
+}
+
+void shapes_class::follow_joint_flags() {
+  const auto& table = joint_table();
+  for (int i = 0; i < JOINT_COUNT; ++i)
+    if (table[i].kind == joint_table_entry::flag) joints[i].ball = use_ball_joint_flag;
 }
 
 part_class* shapes_class::get_joint_part(int i) const {

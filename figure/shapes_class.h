@@ -39,6 +39,9 @@ struct base_mesh_report {
   int first_bad_number_line = 0;
   int skipped_faces = 0;
   int first_skipped_face_line = 0;
+  // The line at which the user stopped the reading (0: read to the end). A stopped reading
+  // keeps nothing: the figure is left as `set` makes it, and the next load reads afresh.
+  int stopped_line = 0;
 };
 
 class shapes_class {
@@ -61,6 +64,9 @@ class shapes_class {
   // The joint tree (figure/shapes_class.cpp).
   // Names the joints and groups and resets the figure for loading; reads the use-ball-joint flag.
   void set();
+  // Gives the elbows and knees the kind the use-ball-joint flag asks for now: the flag may be
+  // read again (a folder chosen) after `set`, and the figure is built with the flags in force.
+  void follow_joint_flags();
   // Host parent of joint i: null for the root; the neck's "head_scale" when head scaling is
   // on and the dad is the neck; else the dad's host joint.
   part_class* get_dad_by_index(int i) const;
@@ -68,7 +74,8 @@ class shapes_class {
   part_class* get_joint_part(int i) const;
 
   // Reads the base mesh from an open stream (figure/base_mesh_loader.cpp). Vertices claimed twice are reported through the
-  // scene's message box (none without a scene); a confirmed report stops reading. What else
+  // scene's message box (none without a scene); a confirmed report stops reading and drops
+  // everything read (`stopped_line` says where). What else
   // was wrong with the file is returned for the caller to report once, naming the file.
   base_mesh_report load(scene_interface* scene, text_stream_interface* stream);
 

@@ -54,9 +54,13 @@ bool skin_importer::names_match(shape_class& shape, const char* name) const {
   return std::strcmp(skip_prefix(shape.get_name()), skip_prefix(name)) == 0;
 }
 
+bool skin_importer::searched(shape_class& parent, shape_class& child) const {
+  return own == nullptr || &parent != root || &child == own;
+}
+
 skin_importer::skin_importer(scene_interface* scene_, text_stream_interface* stream, shape_class* root_,
-                             vertices_relation* relation_)
-    : root(root_), scene(scene_), relation(relation_), root_index(root_ != nullptr ? root_->number() : 0),
+                             vertices_relation* relation_, shape_class* own_)
+    : root(root_), scene(scene_), relation(relation_), own(own_), root_index(root_ != nullptr ? root_->number() : 0),
       last_index(root_index - 1) {
   if (stream == nullptr || root == nullptr) return;
   stream->rewind();
@@ -109,12 +113,14 @@ shape_class* skin_importer::get_target_shape(shape_class* parent, const char* na
     return parent;
   }
   for (shape_class* c = parent->first_child(); c != parent->child_end(); c = c->next_sibling())
-    if (is_target_shape(*c, name, code, number)) {
+    if (searched(*parent, *c) && is_target_shape(*c, name, code, number)) {
       last_index = c->number();
       return c;
     }
-  for (shape_class* c = parent->first_child(); c != parent->child_end(); c = c->next_sibling())
+  for (shape_class* c = parent->first_child(); c != parent->child_end(); c = c->next_sibling()) {
+    if (!searched(*parent, *c)) continue;
     if (shape_class* r = get_target_shape(c, name, code, number, false)) return r;
+  }
   return nullptr;
 }
 
@@ -130,9 +136,11 @@ const char* skin_importer::get_float_from_text(const char* text, float& value) {
 shape_class* skin_importer::get_joint_shape(shape_class& from, const char* name, bool self) {
   if (self && names_match(from, name)) return &from;
   for (shape_class* c = from.first_child(); c != from.child_end(); c = c->next_sibling())
-    if (names_match(*c, name)) return c;
-  for (shape_class* c = from.first_child(); c != from.child_end(); c = c->next_sibling())
+    if (searched(from, *c) && names_match(*c, name)) return c;
+  for (shape_class* c = from.first_child(); c != from.child_end(); c = c->next_sibling()) {
+    if (!searched(from, *c)) continue;
     if (shape_class* r = get_joint_shape(*c, name, false)) return r;
+  }
   return nullptr;
 }
 

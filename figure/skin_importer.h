@@ -21,8 +21,11 @@ class skin_importer {
   using bindings = std::vector<std::pair<shape_class*, float>>;
 
   // Does the whole import: reads the whole file (`read_skin_file`), then binds what it read.
-  // `relation` given: vertex lines are base-mesh vertex numbers.
-  skin_importer(scene_interface* scene, text_stream_interface* stream, shape_class* root, vertices_relation* relation);
+  // `relation` given: vertex lines are base-mesh vertex numbers. `own` given: the one child of
+  // `root` that is searched, so that a figure built into a reused part binds to its own
+  // meshes and joints, never to those of a figure built there before.
+  skin_importer(scene_interface* scene, text_stream_interface* stream, shape_class* root, vertices_relation* relation,
+                shape_class* own = nullptr);
 
   // Reads one block (line null: its header from the stream) and binds it; 1 when it closed.
   int load_skin(text_stream_interface& stream, shape_class& parent, const char* line, bool top);
@@ -42,6 +45,7 @@ class skin_importer {
   shape_class* root;
   scene_interface* scene;
   vertices_relation* relation;
+  shape_class* own;
   int root_index;
   int last_index;
   // Where the file was first found damaged (1-based line; 0 when it was sound) and how many
@@ -61,5 +65,8 @@ class skin_importer {
   const char* skip_prefix(const char* name) const;
   std::string strip_prefix(const char* name) const;
   bool names_match(shape_class& shape, const char* name) const;
+  // Whether the search goes into `child` of `parent` (every child but the other figures' in
+  // a reused root).
+  bool searched(shape_class& parent, shape_class& child) const;
   std::unordered_map<std::string, shape_class*> references_;  // resolved from the root
 };

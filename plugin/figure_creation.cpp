@@ -62,6 +62,10 @@ bool tavrik_window::load_tavrik() {
     return true;
   }
   const base_mesh_report read = base.load(kv::ref_ptr<scene_interface>(host.get_current_scene()).get(), stream.get());
+  if (read.stopped_line > 0) {
+    report(&host, "Reading of base mesh[%s] stopped at line %i; no figure built.", name.c_str(), read.stopped_line);
+    return true;
+  }
   if (base.relation.empty()) {
     report(&host, "No vertices in base mesh[%s].", name.c_str());
     return true;
@@ -98,7 +102,9 @@ void tavrik_window::create_human_part(const char* surface) {
       if (fs::exists(skin, ec)) {
         const std::string name = skin.string();
         if (const kv::ref_ptr<text_stream_interface> stream{scene->open_text_stream(name.c_str(), true)}) {
-          skin_importer importer(scene.get(), stream.get(), base.root_part, nullptr);
+          // Names are looked up from the root part, but only inside this figure's own "scale":
+          // a reused root part may hold figures built before.
+          skin_importer importer(scene.get(), stream.get(), base.root_part, nullptr, base.scale_part);
           if (importer.damaged_line > 0)
             report(&host, "Skin file[%s] damaged at line %i; skin kept for %i objects.", name.c_str(),
                    importer.damaged_line, importer.objects_kept);

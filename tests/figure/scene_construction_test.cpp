@@ -35,17 +35,21 @@ std::vector<std::string> small_figure() {
 
 class Construction : public ::testing::Test {
  protected:
-  void build(bool head_scale = false, int select = 1) {
+  // As in the plug-in: the window prepares the figure first, the flags are read when a data
+  // folder is chosen later, and the figure is built with the flags then in force.
+  void build(bool head_scale = false, int select = 1, bool ball_joints = false) {
+    use_ball_joint_flag = false;
+    base.set();
     make_head_scale_flag = head_scale;
     select_shape_flag = select;
-    base.set();
+    use_ball_joint_flag = ball_joints;
     memory_stream s(small_figure());
     base.load(nullptr, &s);
     base.make_shapes(scene());
   }
   void TearDown() override {
     base.relese();
-    make_head_scale_flag = false;
+    make_head_scale_flag = use_ball_joint_flag = false;
     select_shape_flag = 0;
   }
   kvh::host_scene* scene() { return host.scene(); }
@@ -179,7 +183,6 @@ TEST_F(Construction, WhatBelongsToTheFigure) {
 }
 
 TEST_F(Construction, ExtendedJointRecordsReachTheWindowInOrder) {
-  use_ball_joint_flag = false;
   build();
   const auto& records = host.extend_joint_window().records();
   ASSERT_EQ(records.size(), 102u);
@@ -196,14 +199,21 @@ TEST_F(Construction, ExtendedJointRecordsReachTheWindowInOrder) {
   EXPECT_EQ(base.joints[25].ball_data.value_a, -10.0f);
   EXPECT_EQ(base.joints[84].ball_data.value_c, 170.0f);
   EXPECT_EQ(base.joints[0].ball_data.limit_min, vec3(-30, -30, -30));  // the pelvis keeps its defaults
-  base.relese();
-  host.extend_joint_window().clear();
-  use_ball_joint_flag = true;
-  build();
-  EXPECT_EQ(base.joints[25].ball_data.value_a, 0.0f);
-  EXPECT_EQ(base.joints[25].ball_data.value_c, 100.0f);
-  EXPECT_EQ(base.joints[25].ball_data.limit_max, vec3(160, 10, 10));
-  use_ball_joint_flag = false;
+  // The elbows and knees are built as the records say they are, whichever way the flag was
+  // when the figure was prepared.
+  for (bool ball : {false, true}) {
+    base.relese();
+    host.extend_joint_window().clear();
+    build(false, 1, ball);
+    for (int i : {25, 46, 66, 84}) {
+      ASSERT_NE(base.joints[i].part, nullptr) << i;
+      EXPECT_EQ(base.joints[i].part->is_ball_joint(), ball) << base.joints[i].name;
+    }
+    EXPECT_EQ(base.joints[25].ball_data.value_a, ball ? 0.0f : -10.0f);
+    EXPECT_EQ(base.joints[25].ball_data.value_c, 100.0f);
+    EXPECT_EQ(base.joints[66].ball_data.value_c, ball ? 100.0f : 170.0f);
+    EXPECT_EQ(base.joints[25].ball_data.limit_max, ball ? vec3(160, 10, 10) : vec3(30, 30, 30));
+  }
 }
 
 TEST_F(Construction, SkinFileBlocksAndOrder) {

@@ -1,10 +1,13 @@
 // "new", "set" and the figure they build: data files read once, the edges of "edges.data"
 // marked on the body, the panel opened, and figure parts deleted by the user.
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 
 #include "app/panel_rows.h"
 #include "figure/shapes_class.h"
+#include "host/scene/posing.h"
 #include "plugin/common/globals.h"
 #include "plugin/kelvo/scene_objects.h"
 #include "panel/slider_rows.h"
@@ -125,21 +128,112 @@ TEST_F(FigureCreation, SaveWithoutFigureSaysNoHumanData) {
   EXPECT_EQ(s->host().log().back().text, "No human data.");
 }
 
+// Built twice into one root part (the first figure finished and its root part active, as
+// with "select_shape root_part"): each figure's meshes are skinned to its own joints, and
+// bending its knee bends its leg.
 TEST_F(FigureCreation, NewOnTheSampleDataSkinsEveryVertexOfTheTenMeshes) {
   auto s = open_with(TAVRIK_SAMPLE_DIR);
-  ASSERT_TRUE(s->driver().click("new").ok());
-  for (const polygon_class& g : base.polygons) {
-    ASSERT_NE(g.mesh, nullptr) << g.name;
-    int bare = 0;
-    for (int i = 0; i < g.mesh->vertex_count(); ++i) {
-      skin_class* skin = g.mesh->vertex(i)->get_skin();
-      if (skin == nullptr || skin->entry_count() == 0) ++bare;
+  kvh::host_scene& scene = *s->host().scene();
+  part_class* first_root = nullptr;
+  for (int round : {1, 2}) {
+    SCOPED_TRACE(round == 1 ? "first figure" : "second figure in the same root part");
+    if (round == 2) {
+      ASSERT_TRUE(s->driver().click("finish").ok());
+      shape_class* root = first_root;
+      scene.set_active_shapes(1, &root);
     }
-    EXPECT_EQ(bare, 0) << g.name << " has vertices without skin";
+    ASSERT_TRUE(s->driver().click("new").ok());
+    if (round == 1) first_root = base.root_part;
+    ASSERT_EQ(base.root_part, first_root);
+    // Inside this figure: its "scale" joint or below.
+    auto own = [&](shape_class* joint) {
+      for (shape_class* p = joint; p != nullptr; p = p->get_parent())
+        if (p == base.scale_part) return true;
+      return false;
+    };
+    for (const polygon_class& g : base.polygons) {
+      ASSERT_NE(g.mesh, nullptr) << g.name;
+      int bare = 0, foreign = 0;
+      for (int i = 0; i < g.mesh->vertex_count(); ++i) {
+        skin_class* skin = g.mesh->vertex(i)->get_skin();
+        if (skin == nullptr || skin->entry_count() == 0) ++bare;
+        for (int e = 0; skin != nullptr && e < skin->entry_count(); ++e)
+          if (!own(skin->entry(e)->get_joint())) ++foreign;
+      }
+      EXPECT_EQ(bare, 0) << g.name << " has vertices without skin";
+      EXPECT_EQ(foreign, 0) << g.name << " is bound to another figure's joints";
+    }
+    for (const std::string& m : s->host().messages()) {
+      EXPECT_EQ(m.find("skin"), std::string::npos) << m;
+    }
+    auto* knee = dynamic_cast<kvh::scene_shape*>(base.joints[66].part);  // l-knee
+    auto* body = dynamic_cast<kvh::scene_shape*>(base.polygons[BODY_GROUP].mesh);
+    ASSERT_NE(knee, nullptr);
+    ASSERT_NE(body, nullptr);
+    const std::vector<vec3> rest = kvh::posed_scene(scene).vertex_positions(*body);
+    knee->set_value(knee->value() + 60);
+    const std::vector<vec3> bent = kvh::posed_scene(scene).vertex_positions(*body);
+    knee->reset_pose();
+    float most = 0;
+    for (size_t i = 0; i < rest.size(); ++i) most = std::max(most, (bent[i] - rest[i]).length());
+    EXPECT_GT(most, 10.0f) << "bending the knee by 60 degrees moves the lower leg by centimetres";
   }
-  for (const std::string& m : s->host().messages()) {
-    EXPECT_EQ(m.find("skin"), std::string::npos) << m;
+}
+
+// Figures of a folder whose control file turns on ball joints, chosen in a window with no
+// stored folder: the elbows and knees are built as ball joints, with the ball limits.
+TEST_F(FigureCreation, BallJointsOfTheChosenFolderShapeTheElbowsAndKnees) {
+  const fs::path data = tiny_data_folder(fresh_test_folder("data"), "");
+  std::ofstream(data / "data" / "kelvo.cnt") << "use_ball_joint\n";
+  auto s = open_with(data);
+  ASSERT_TRUE(s->driver().click("new").ok());
+  ASSERT_TRUE(use_ball_joint_flag);
+  const auto& records = s->host().extend_joint_window().records();
+  ASSERT_EQ(records.size(), 102u);
+  for (int i : {25, 46, 66, 84}) {
+    ASSERT_NE(base.joints[i].part, nullptr);
+    EXPECT_TRUE(base.joints[i].part->is_ball_joint()) << base.joints[i].name;
+    ball_data_record sent;
+    std::memcpy(&sent, records[static_cast<size_t>(i)].data(), sizeof sent);
+    EXPECT_EQ(sent.value_c, 100.0f) << base.joints[i].name << ": ball joints keep 0 / 100";
   }
+  ball_data_record knee;
+  std::memcpy(&knee, records[66].data(), sizeof knee);
+  EXPECT_NE(knee.limit_max, vec3(30, 30, 30)) << "the knee's ball limits were sent";
+}
+
+// "Found multi use shape point": OK stops the reading and keeps nothing, so no empty figure
+// is built and the next "new" reads the file again; cancel reads on and builds the figure.
+TEST_F(FigureCreation, StoppingTheBaseMeshAtAVertexUsedTwiceBuildsNothingAndReadsAgain) {
+  const fs::path data = tiny_data_folder(fresh_test_folder("data"), "");
+  const fs::path obj = data / "data" / "3dobjs" / "base.obj";
+  // Vertex 3 is a corner of the body quad and of the tongue triangle.
+  std::ofstream(obj, std::ios::trunc) << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 2 0\nv 1 2 0\nvt 0 0\n"
+                                         "g body\nf 1/1 2/1 3/1 4/1\ng tongue\nf 4/1 5/1 6/1\n";
+  auto s = open_with(data);
+  kvh::host_scene& scene = *s->host().scene();
+  const std::string question = "Found multi use shape point[     3] old[ 0] new[ 7]";
+  for (int round : {1, 2}) {
+    SCOPED_TRACE(round);
+    s->host().answer_message_box(true);
+    ASSERT_TRUE(s->driver().click("new").ok());
+    EXPECT_TRUE(base.relation.empty());
+    EXPECT_FALSE(tavrik_window::figure_exists());
+    EXPECT_EQ(scene.shapes().size(), 1u) << "only the scene's root";
+    EXPECT_EQ(s->host().messages(), std::vector<std::string>{"Reading of base mesh[" + obj.string() +
+                                                             "] stopped at line 11; no figure built."});
+    size_t asked = 0;
+    for (const auto& e : s->host().log()) asked += e.kind == kvh::log_entry::message_box && e.text == question;
+    EXPECT_EQ(asked, 1u) << "each \"new\" reads the file again";
+    s->host().clear_log();
+  }
+  s->host().answer_message_box(false);
+  ASSERT_TRUE(s->driver().click("new").ok());
+  EXPECT_TRUE(tavrik_window::figure_exists());
+  ASSERT_NE(base.polygons[BODY_GROUP].mesh, nullptr);
+  EXPECT_GT(base.polygons[BODY_GROUP].mesh->vertex_count(), 0);
+  ASSERT_NE(base.polygons[TONGUE_GROUP].mesh, nullptr);
+  EXPECT_EQ(base.polygons[TONGUE_GROUP].mesh->vertex_count(), 3);
 }
 
 TEST_F(FigureCreation, TargetsAreRegisteredAgainAfterClearOrChoosingTheFolderAgain) {

@@ -1,6 +1,7 @@
 // Pose files beside a settings file: when one is written and under which name, the host
 // switch during the write, the XML preference on loading, and the reported failures.
 #include "figure_session.h"
+#include "host/scene/motion.h"
 #include "host/scene/shape.h"
 
 using namespace sidefiles_test;
@@ -148,4 +149,34 @@ TEST_F(PoseFiles, SavingWithoutAPoseKeepsThePoseFilesThere) {
   unpose();
   s->run("load man.tvk");
   EXPECT_EQ(head(), posed);
+}
+
+// Whatever the user changed, the bend of the neck (beside its head-scale joint), the figure's
+// size ("scale") or its place and turn ("trans"), a knee: saving writes the pose and loading
+// brings it back.
+TEST(PoseFilesOfOneJoint, AnyChangedJointIsSavedAndLoadsBack) {
+  const fs::path data = fresh_test_folder("data");
+  small_data::write(data);
+  write_file(data / "data" / "kelvo.cnt", "make_head_scale\n");
+  for (const char* line : {"pose neck 20 0 0", "pose scale 1.25", "pose trans 0 30 0", "pose l-knee 30"}) {
+    SCOPED_TRACE(line);
+    const fs::path work = fresh_test_folder("work");
+    auto s = std::make_unique<figure_session>(data, work);
+    s->run("click new");
+    ASSERT_TRUE(make_head_scale_flag);
+    auto pose = [&] { return kvh::pose_text_plain(kvh::motion_object(*s->scene().find("scale")).capture(true)); };
+    const std::string rest = pose();
+    s->run(line);
+    const std::string posed = pose();
+    ASSERT_NE(posed, rest);
+    s->run("save man.tvk");
+    EXPECT_TRUE(fs::exists(work / "man.klvmtn"));
+    for (kvh::scene_shape* shape : s->scene().shapes()) shape->reset_pose();
+    ASSERT_EQ(pose(), rest);
+    s->run("load man.tvk");
+    EXPECT_EQ(pose(), posed);
+    s.reset();
+    base.relese();
+  }
+  make_head_scale_flag = false;
 }
