@@ -61,6 +61,15 @@ void detail_side_targets_class::morph(int k, float v) {
   if (k - dual_count < variant_count()) variants[k - dual_count].morph(v);
 }
 
+int detail_side_targets_class::mirror_move(const detail_side_targets_class& other, int k) const {
+  const int v = k - dual_count;
+  if (v < standard_variants) return k;
+  if (v >= other.variant_count()) return -1;
+  for (int i = standard_variants; i < variant_count(); ++i)
+    if (variants[i].name == other.variants[v].name) return dual_count + i;
+  return -1;
+}
+
 void detail_side_targets_class::morph(const std::string& name, size_t p, float v) {
   if (p >= name.size() || (name[p] != '-' && name[p] != '_')) return;
   for (size_t j = 0; j < detail_strs.size(); ++j)

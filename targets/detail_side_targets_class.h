@@ -26,6 +26,9 @@ class detail_side_targets_class {
   // Reads the files of move k; true when they hold at least one record.
   bool is_view(int k);
   void morph(int k, float v);
+  // The move of this side that mirrors move k of `other`: the same move, except that an
+  // appended variant mirrors onto the variant of the same name; -1 when this side has none.
+  int mirror_move(const detail_side_targets_class& other, int k) const;
   // A settings-file name: `name`[p] must be '-' or '_', the move text follows.
   void morph(const std::string& name, size_t p, float v);
   void save_morph(text_stream_interface& stream) const;

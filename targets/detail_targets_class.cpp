@@ -48,7 +48,10 @@ void detail_targets_class::morph(int i, float v) {
   const int side = i % 3;
   const int move = i / 3;
   sides[side].morph(move, i == left_trans_horizontal ? -v : v);
-  if (side_sync && side != 0) sides[3 - side].morph(move, i == right_trans_horizontal ? -v : v);
+  if (side_sync && side != 0) {
+    detail_side_targets_class& other = sides[3 - side];
+    other.morph(other.mirror_move(sides[side], move), i == right_trans_horizontal ? -v : v);
+  }
 }
 
 void detail_targets_class::morph(const std::string& text, size_t p, int side, float v) {

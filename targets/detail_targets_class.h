@@ -22,8 +22,9 @@ class detail_targets_class {
   bool is_view(int i);
   const char* get_slider_title(kelvo_interface& host, int i);
   float get_slider_value(int i) const;
-  // Slider i to v; with symmetry on, the other side follows (the left trans horizontal keeps
-  // the opposite sign to its slider).
+  // Slider i to v; with symmetry on, the other side's same move follows (the left trans
+  // horizontal keeps the opposite sign to its slider; an appended variant moves the other
+  // side's variant of the same name, if it has one).
   void morph(int i, float v);
   void morph(const std::string& name, size_t p, int side, float v);
   void save_morph(text_stream_interface& stream) const;
