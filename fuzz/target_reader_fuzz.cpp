@@ -1,16 +1,44 @@
-// Fuzz target of the `.target` reader: any bytes read as a target file, and each line given
-// to the line parser on its own, must give records within the input's lines and finite
-// offsets, never a crash.
+// Fuzz target of the `.target` reader: any bytes read as a target file give one record per
+// line of the file (a line whose index cannot be read and has no record before it to lend
+// one gives none, and says so), finite offsets and a target marked as read at weight 0; each
+// line given to the line parser on its own is told apart as empty, end or record.
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
 #include <string>
 
 #include "figure/shapes_class.h"
+#include "plugin/common/number_text.h"
 #include "support/fake_host.h"
+#include "support/fuzz_checks.h"
+#include "support/reader_invariants.h"
 #include "targets/target_class.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+namespace {
+
+const char_in_set<blank_chars> separator;
+
+// The lines a target file's reader takes records from: every line that is not empty, up to
+// the first that holds only separators.
+size_t record_lines(const std::string& text) {
+  size_t count = 0;
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    size_t last = end;
+    if (last > start && text[last - 1] == '\r') --last;  // the stream drops a line's "\r\n"
+    bool blank = true;
+    for (size_t i = start; i < last; ++i) blank = blank && separator(text[i]);
+    if (last > start && blank) break;
+    if (last > start) ++count;
+    start = end + 1;
+  }
+  return count;
+}
+
+}  // namespace
+
+std::string target_reader_invariants(const uint8_t* data, size_t size) {
   base.scale = 100;
   const std::string text(reinterpret_cast<const char*>(data), size);
   targets_test::memory_stream* stream = targets_test::memory_stream::reading(text);
@@ -18,20 +46,28 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool error = t.load(stream);
   stream->Release();
 
-  size_t lines = 1;
-  for (char c : text) lines += c == '\n';
-  if (t.records.size() > lines || t.need_load || t.value != 0) std::abort();
+  if (t.need_load || t.value != 0) return "a read target is marked as read, at weight 0";
   for (const target_record& r : t.records)
-    if (!std::isfinite(r.second.x) || !std::isfinite(r.second.y) || !std::isfinite(r.second.z)) std::abort();
-  if (t.records.empty() && !error && text.find_first_not_of(" \t\r\n") != std::string::npos &&
-      text.find('\n') == std::string::npos && text.find('\0') == std::string::npos)
-    std::abort();  // a single line with a field either gives a record or reports an error
+    if (!fuzz::finite(r.second)) return "finite offsets";
+  const size_t lines = record_lines(text);
+  if (t.records.size() > lines) return "no more records than lines";
+  if (t.records.size() < lines && !error) return "a line without a record is reported";
 
   // The whole input as one line, separators and all.
   target_record rec(3, vec3(1, 2, 3));
   bool line_error = false;
   const target_line kind = parse_target_line(text.data(), text.size(), rec, true, 100.0f, line_error);
-  if (kind == target_line::no_record) std::abort();  // there is always a previous record here
-  if (!std::isfinite(rec.second.x) || !std::isfinite(rec.second.y) || !std::isfinite(rec.second.z)) std::abort();
+  bool blank = true;
+  for (char c : text) blank = blank && separator(c);
+  if ((kind == target_line::skip) != text.empty()) return "only an empty line is skipped";
+  if ((kind == target_line::end) != (!text.empty() && blank)) return "a line of separators only, and no other, ends the file";
+  if (kind == target_line::no_record) return "a line always has the previous record to fall back on here";
+  if (!fuzz::finite(rec.second)) return "a line's offsets are finite";
+  return "";
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string broken = target_reader_invariants(data, size);
+  if (!broken.empty()) fuzz::fail(broken.c_str());
   return 0;
 }

@@ -8,31 +8,41 @@ detail_side_targets_class::detail_side_targets_class() {
   for (int i = dual_count; i < static_cast<int>(std_moves.size()); ++i) variants.emplace_back(std_moves[i]);
 }
 
-bool detail_side_targets_class::regist(const std::string& file, size_t p) {
+namespace {
+// The move a move part at `p` names: an index of `std_moves` (the shifts 3 to 5 told apart
+// by their direction word), with `q` set to where the text after the move word and one
+// separator starts; -1 for a move outside the table, which is a variant of its own.
+int move_at(const std::string& file, size_t p, size_t& q) {
   for (size_t i = 0; i < std_moves.size(); ++i) {
     const char* word = std_moves[i];
     if (!stands_at(file, p, word)) continue;
-    const size_t q = p + std::strlen(word) + 1;
-    if (i < 3) return duals[i].regist(file, q);
-    if (i < 6) {
-      int dual = -1;
-      if (stands_at(file, q, "down") || stands_at(file, q, "up"))
-        dual = 3;
-      else if (stands_at(file, q, "in") || stands_at(file, q, "out"))
-        dual = 4;
-      else if (stands_at(file, q, "backward") || stands_at(file, q, "forward"))
-        dual = 5;
-      if (dual >= 0) return duals[dual].regist(file, q);
-      break;  // an unknown direction: a variant of its own
-    }
-    return variants[i - dual_count].regist(file);
+    q = p + std::strlen(word) + 1;
+    if (i < 3 || i >= detail_side_targets_class::dual_count) return static_cast<int>(i);
+    if (stands_at(file, q, "down") || stands_at(file, q, "up")) return 3;
+    if (stands_at(file, q, "in") || stands_at(file, q, "out")) return 4;
+    if (stands_at(file, q, "backward") || stands_at(file, q, "forward")) return 5;
+    return -1;  // an unknown direction
   }
+  return -1;
+}
+}  // namespace
+
+target_class* detail_side_targets_class::appended_variant(const std::string& name) {
+  for (size_t i = standard_variants; i < variants.size(); ++i)
+    if (variants[i].name == name) return &variants[i];
+  return nullptr;
+}
+
+bool detail_side_targets_class::regist(const std::string& file, size_t p) {
+  size_t q = 0;
+  const int move = move_at(file, p, q);
+  if (move >= dual_count) return variants[move - dual_count].regist(file);
+  if (move >= 0) return duals[move].regist(file, q);
   // A move outside the table: a variant named by the move part, found again by that name.
   const std::string name = strip_target_extension(file, p);
-  for (size_t i = standard_variants; i < variants.size(); ++i)
-    if (variants[i].name == name) return variants[i].regist(file);
-  variants.emplace_back(name);
-  return variants.back().regist(file);
+  target_class* t = appended_variant(name);
+  if (t == nullptr) t = &variants.emplace_back(name);
+  return t->regist(file);
 }
 
 float detail_side_targets_class::get_value(int k) const {
@@ -61,22 +71,25 @@ void detail_side_targets_class::morph(int k, float v) {
   if (k - dual_count < variant_count()) variants[k - dual_count].morph(v);
 }
 
+int detail_side_targets_class::mirror_move(const detail_side_targets_class& other, int k) const {
+  const int v = k - dual_count;
+  if (v < standard_variants) return k;
+  if (v >= other.variant_count()) return -1;
+  for (int i = standard_variants; i < variant_count(); ++i)
+    if (variants[i].name == other.variants[v].name) return dual_count + i;
+  return -1;
+}
+
 void detail_side_targets_class::morph(const std::string& name, size_t p, float v) {
-  if (p >= name.size() || (name[p] != '-' && name[p] != '_')) return;
-  for (size_t j = 0; j < detail_strs.size(); ++j)
-    if (stands_at(name, p + 1, detail_strs[j])) duals[j / 2].morph(j % 2 == 1 ? v : -v);
-  // The variant named exactly; otherwise the first whose name stands there, as registration
-  // took it.
-  for (target_class& t : variants)
-    if (names_exactly(name, p + 1, t.name)) {
-      t.morph(v);
-      return;
-    }
-  for (target_class& t : variants)
-    if (!t.name.empty() && stands_at(name, p + 1, t.name)) {
-      t.morph(v);
-      return;
-    }
+  size_t q = 0;
+  const int move = move_at(name, p, q);
+  if (move >= dual_count) {
+    variants[move - dual_count].morph(v);
+  } else if (move >= 0) {
+    duals[move].morph(name, q, v);
+  } else if (target_class* t = appended_variant(strip_target_extension(name, p))) {
+    t->morph(v);
+  }
 }
 
 void detail_side_targets_class::save_morph(text_stream_interface& stream) const {

@@ -15,7 +15,7 @@ detail_targets_class::detail_targets_class(std::string name_) : sides(3), name(s
 
 bool detail_targets_class::regist(const std::string& file, size_t p, int side) {
   if (side < 0 || side > 2) return true;
-  return sides[side].regist(file, p + name.size() + 1);
+  return sides[side].regist(file, move_part(p));
 }
 
 int detail_targets_class::get_size() const {
@@ -48,12 +48,15 @@ void detail_targets_class::morph(int i, float v) {
   const int side = i % 3;
   const int move = i / 3;
   sides[side].morph(move, i == left_trans_horizontal ? -v : v);
-  if (side_sync && side != 0) sides[3 - side].morph(move, i == right_trans_horizontal ? -v : v);
+  if (side_sync && side != 0) {
+    detail_side_targets_class& other = sides[3 - side];
+    other.morph(other.mirror_move(sides[side], move), i == right_trans_horizontal ? -v : v);
+  }
 }
 
 void detail_targets_class::morph(const std::string& text, size_t p, int side, float v) {
   if (side < 0 || side > 2) return;
-  sides[side].morph(text, p + name.size(), v);
+  sides[side].morph(text, move_part(p), v);
 }
 
 void detail_targets_class::save_morph(text_stream_interface& stream) const {

@@ -17,14 +17,19 @@ class detail_targets_class {
 
   // `p` is where the region name starts; the move part follows the name and one separator.
   bool regist(const std::string& file, size_t p, int side);
+  // Where the move part starts in a file or settings-file name whose region name starts at
+  // `p`: after the name and one character, whatever it is (the name may only begin a word).
+  size_t move_part(size_t p) const { return p + name.size() + 1; }
   // Number of sliders: three per move, as many moves as the side with the most variants has.
   int get_size() const;
   bool is_view(int i);
   const char* get_slider_title(kelvo_interface& host, int i);
   float get_slider_value(int i) const;
-  // Slider i to v; with symmetry on, the other side follows (the left trans horizontal keeps
-  // the opposite sign to its slider).
+  // Slider i to v; with symmetry on, the other side's same move follows (the left trans
+  // horizontal keeps the opposite sign to its slider; an appended variant moves the other
+  // side's variant of the same name, if it has one).
   void morph(int i, float v);
+  // A settings-file name whose region name starts at `p`, read as `regist` read its file.
   void morph(const std::string& name, size_t p, int side, float v);
   void save_morph(text_stream_interface& stream) const;
   void reset();

@@ -19,6 +19,9 @@ class dual_target_class {
   bool regist(const std::string& file, size_t p);
   // Below 0 the negative target takes -v, otherwise the positive target takes v.
   void morph(float v);
+  // A settings-file name: the target its direction word at `p` chooses, as `regist` bound
+  // it, takes v (the other one 0); nothing without a direction word.
+  void morph(const std::string& name, size_t p, float v);
   // The slider value the two weights stand for.
   float get_value() const { return first.value > 0 ? -first.value : second.value; }
   // Records of both targets together.

@@ -19,6 +19,11 @@ int get_body_position(const std::string& name, size_t pos) {
   return 1;
 }
 
+size_t first_word_end(const std::string& name, size_t pos) {
+  const size_t dash = name.find('-', pos);
+  return dash != std::string::npos ? dash : name.find('_', pos);
+}
+
 int get_side_header(const std::string& name, size_t pos) {
   if (stands_at(name, pos, "r-")) return 1;
   if (stands_at(name, pos, "l-")) return 2;

@@ -22,6 +22,10 @@ bool names_exactly(const std::string& text, size_t pos, const std::string& word)
 // Body part a file name belongs to, from `pos` on: 2 hands and feet, 0 head, 1 anything else.
 int get_body_position(const std::string& name, size_t pos);
 
+// End of the first word of a file name from `pos`: its first '-' from there, else its first
+// '_'; npos when it has neither.
+size_t first_word_end(const std::string& name, size_t pos);
+
 // Side prefix at `pos`: 1 for "r-", 2 for "l-", 0 for none.
 int get_side_header(const std::string& name, size_t pos);
 

@@ -8,9 +8,6 @@ const std::array<const char*, 8> tone_weight = {"flaccid-light", "light",  "musc
 const std::array<const char*, 14> std_moves = {"scale-vert", "scale-horiz", "scale-depth", "trans", "trans",
                                                "trans",      "female",      "male",        "child", "old",
                                                "muscle",     "flaccid",     "underweight", "overweight"};
-const std::array<const char*, 12> detail_strs = {
-    "scale-vert-decr", "scale-vert-incr", "scale-horiz-decr", "scale-horiz-incr", "scale-depth-decr", "scale-depth-incr",
-    "trans-down",      "trans-up",        "trans-in",         "trans-out",        "trans-backward",   "trans-forward"};
 const std::array<const char*, 8> dual_words = {"incr", "up", "out", "forward", "decr", "down", "in", "backward"};
 const std::array<const char*, 14> detail_slider_titles = {
     "scale vertical", "scale horizontal", "scale depth", "trans vertical", "trans horizontal",

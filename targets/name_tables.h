@@ -15,9 +15,6 @@ extern const std::array<const char*, 8> tone_weight;
 
 // Move words of a detail side: three scale duals, three trans duals, eight variants.
 extern const std::array<const char*, 14> std_moves;
-// Move texts of the twelve dual targets as settings-file lines name them; j / 2 is the dual,
-// an odd j the positive direction.
-extern const std::array<const char*, 12> detail_strs;
 // Direction words of a dual: 0-3 bind the positive target, 4-7 the negative one.
 extern const std::array<const char*, 8> dual_words;
 // Caption of each move of a detail side.

@@ -12,8 +12,7 @@ bool top_detail_class::regist(const std::string& file, size_t pos) {
   const size_t p = pos + (side != 0 ? 2 : 0);
   for (detail_targets_class& r : regions)
     if (stands_at(file, p, r.name)) return r.regist(file, p, side);
-  size_t sep = file.find('-', p);
-  if (sep == std::string::npos) sep = file.find('_', p);
+  const size_t sep = first_word_end(file, p);
   if (sep == std::string::npos) {
     report(xkelvo, "regist error name[%s] file[%s]", "", file.c_str());
     return true;

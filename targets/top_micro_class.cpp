@@ -11,23 +11,27 @@ std::string top_micro_class::region_key(const std::string& name, size_t p) {
   return name.substr(p, end == std::string::npos ? std::string::npos : end - p);
 }
 
-detail_targets_class* top_micro_class::find_region(const std::string& key) {
+std::string top_micro_class::first_word(const std::string& name, size_t p) {
+  const size_t end = first_word_end(name, p);
+  return end == std::string::npos ? std::string() : name.substr(p, end - p);
+}
+
+detail_targets_class* top_micro_class::find_region(const std::string& name, size_t p) {
+  const std::string key = region_key(name, p);
   for (detail_targets_class& r : regions)
     if (r.name == key) return &r;
+  // Files of one unknown region share the region appended for the first of them.
+  const std::string word = first_word(name, p);
+  for (size_t i = static_cast<size_t>(region_count); i < regions.size(); ++i)
+    if (regions[i].name == word) return &regions[i];
   return nullptr;
 }
 
 bool top_micro_class::regist(const std::string& file, size_t pos) {
   const int side = get_side_header(file, pos);
   const size_t p = pos + (side != 0 ? 2 : 0);
-  if (detail_targets_class* r = find_region(region_key(file, p))) return r->regist(file, p, side);
-  size_t sep = file.find('-', p);
-  if (sep == std::string::npos) sep = file.find('_', p);
-  const std::string name = sep == std::string::npos ? std::string() : file.substr(p, sep - p);
-  // Files of one unknown region share the region appended for the first of them.
-  for (size_t i = static_cast<size_t>(region_count); i < regions.size(); ++i)
-    if (regions[i].name == name) return regions[i].regist(file, p, side);
-  regions.emplace_back(name);
+  if (detail_targets_class* r = find_region(file, p)) return r->regist(file, p, side);
+  regions.emplace_back(first_word(file, p));
   // The region skips its own name and separator, for its first file as for every later one.
   return regions.back().regist(file, p, side);
 }
@@ -84,7 +88,7 @@ void top_micro_class::morph(int slider, float value) {
 void top_micro_class::morph(const std::string& name, float value) {
   const int side = get_side_header(name, 0);
   const size_t p = side != 0 ? 2 : 0;
-  if (detail_targets_class* r = find_region(region_key(name, p))) r->morph(name, p, side, value);
+  if (detail_targets_class* r = find_region(name, p)) r->morph(name, p, side, value);
 }
 
 void top_micro_class::save_morph(text_stream_interface& stream) {

@@ -1,5 +1,6 @@
 // Categories 2 to 4, the Head, Body and Limbs tabs: the fine regions of the microdetails
-// folder, found by the exact region name before the move part.
+// folder, found by the exact region name before the move part (files of an unknown region
+// in a region appended under their first word).
 #pragma once
 
 #include <array>
@@ -36,6 +37,12 @@ class top_micro_class : public top_targets_base {
 
   // The region key at `p`: the text up to the first "-trans", else "-scale", else '_'.
   static std::string region_key(const std::string& name, size_t p);
-  detail_targets_class* find_region(const std::string& key);
+  // The name of the region appended for a key that names no region: the first word at `p`
+  // (empty when there is no '-' or '_').
+  static std::string first_word(const std::string& name, size_t p);
+  // The region of a file name, or of a settings-file name, whose region part starts at `p`:
+  // the region its key names, else the region appended under its first word; null when
+  // there is none yet.
+  detail_targets_class* find_region(const std::string& name, size_t p);
   detail_targets_class* region();
 };

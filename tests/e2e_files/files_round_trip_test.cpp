@@ -90,20 +90,26 @@ std::map<int, offset> target_records(const fs::path& file) {
   return records;
 }
 
-// A data folder that is the sample folder with one more file in its additions folder; the
-// rest is linked, not copied.
-fs::path sample_with_addition(const fs::path& root, const fs::path& addition, const std::string& name) {
+// A data folder that is the sample folder with more target files: each of `added` names a
+// file below the targets folder and the file to copy there. The rest is linked, not copied.
+fs::path sample_with_targets(const fs::path& root, const std::map<std::string, fs::path>& added) {
   const fs::path data = root / "data";
-  fs::create_directories(data / "targets" / "additions");
+  const fs::path targets = data / "targets";
+  std::set<fs::path> grown;  // the sub-folders that get files
+  for (const auto& a : added) grown.insert(fs::path(a.first).parent_path());
+  fs::create_directories(targets);
   for (const auto& e : fs::directory_iterator(sample / "data"))
     if (e.path().filename() != "targets") fs::create_directory_symlink(e.path(), data / e.path().filename());
   for (const auto& e : fs::directory_iterator(sample / "data" / "targets")) {
-    const fs::path to = data / "targets" / e.path().filename();
-    if (e.path().filename() != "additions") fs::create_directory_symlink(e.path(), to);
+    const fs::path to = targets / e.path().filename();
+    if (!grown.count(e.path().filename())) {
+      fs::create_directory_symlink(e.path(), to);
+      continue;
+    }
+    fs::create_directory(to);
+    for (const auto& f : fs::directory_iterator(e.path())) fs::create_symlink(f.path(), to / f.path().filename());
   }
-  for (const auto& e : fs::directory_iterator(sample / "data" / "targets" / "additions"))
-    fs::create_symlink(e.path(), data / "targets" / "additions" / e.path().filename());
-  fs::copy_file(addition, data / "targets" / "additions" / name);
+  for (const auto& a : added) fs::copy_file(a.second, targets / a.first);
   return root;
 }
 
@@ -182,7 +188,7 @@ TEST_F(FilesEndToEnd, TargetOfOneSliderHoldsItsRecordsAndReproducesTheShape) {
   for (const auto& w : written) EXPECT_TRUE(source.count(w.first)) << "vertex " << w.first << " is not the slider's";
 
   // Used as an additional target at weight 1 it gives the slider's shape.
-  const fs::path data = sample_with_addition(out / "with-made", out / "made" / "made.target", "made-shape.target");
+  const fs::path data = sample_with_targets(out / "with-made", {{"additions/made-shape.target", out / "made" / "made.target"}});
   ASSERT_TRUE(run("use_target.session", data));
   // Vertices the slider moved beyond the threshold land where the slider put them (six
   // decimals of base-mesh units are 1e-4 scene units); the others were not written and stay
@@ -207,4 +213,25 @@ TEST_F(FilesEndToEnd, TargetOfOneSliderHoldsItsRecordsAndReproducesTheShape) {
     }
   }
   EXPECT_GT(reproduced, 0u);
+}
+
+// Registration places details/neckline-... under the neck region (a variant named by what
+// follows "neck" and one more character) and microdetails/head-upper-skullx-... in a Head
+// region appended under its first word, "head"; their saved lines load back into those
+// sliders, so the file saved after loading and the figure are the ones saved before.
+TEST_F(FilesEndToEnd, SlidersOfNamesThatOnlyBeginWithARegionNameLoadBack) {
+  const fs::path targets = sample / "data" / "targets";
+  const fs::path data = sample_with_targets(
+      out / "with-prefix-names",
+      {{"details/neckline-scale-vert-incr.target", targets / "details" / "neck-scale-vert-incr.target"},
+       {"microdetails/head-upper-skullx-scale-depth-decr.target",
+        targets / "microdetails" / "head-upper-skull-scale-depth-decr.target"}});
+  ASSERT_TRUE(run("prefix_names_round_trip.session", data));
+  const fs::path first = out / "prefix" / "first", second = out / "prefix" / "second";
+  const std::string settings = read_file(first / "man.tvk");
+  for (const char* line : {"detail neckline-scale-vert-incr 0.500000\n",
+                           "microdetail head-upper-skullx-scale-depth-decr 0.750000\n"})
+    EXPECT_NE(settings.find(line), std::string::npos) << line;
+  EXPECT_TRUE(read_file(second / "man.tvk") == settings) << "the settings saved after loading differ";
+  EXPECT_TRUE(read_file(second / "man.obj") == read_file(first / "man.obj")) << "the loaded figure differs";
 }

@@ -20,6 +20,22 @@ class Detail : public registry_fixture {
     tree.add(d("r-ear-female"));
     ASSERT_FALSE(root.regist());
   }
+  // Every target file stands at the weight `weights` gives it (by its name without folder
+  // and extension), all others at 0.
+  void expect_weights(const std::map<std::string, float>& weights, const std::string& what) {
+    for (const auto& f : tree.vertex) {
+      const std::string name = f.first.substr(8, f.first.size() - 15);
+      auto it = weights.find(name);
+      EXPECT_NEAR(weight(f.first), it != weights.end() ? it->second : 0.0f, 1e-6) << what << ": " << name;
+    }
+  }
+  // Every slider of the selected item back to 0, symmetry off.
+  void zero_sliders() {
+    side_sync = false;
+    top_targets_base& details = *root.categories[1];
+    for (int i = 0; i < details.get_slider_number(); ++i) root.morph(i, 0);
+    ASSERT_EQ(others(), 0.0f);
+  }
 };
 
 }  // namespace
@@ -46,19 +62,39 @@ TEST_F(Detail, SymmetryMirrorsWithTheSignRulesOfTheHorizontalShift) {
   for (const case_t& c : cases) {
     side_sync = c.sync;
     slide(1, ear, c.slider, c.value);
-    for (const auto& f : tree.vertex) {
-      const std::string name = f.first.substr(8, f.first.size() - 15);
-      auto it = c.weights.find(name);
-      EXPECT_NEAR(weight(f.first), it != c.weights.end() ? it->second : 0.0f, 1e-6)
-          << "slider " << c.slider << " sync " << c.sync << ": " << name;
-    }
+    expect_weights(c.weights, "slider " + std::to_string(c.slider) + " sync " + std::to_string(c.sync));
     top_targets_base& details = *root.categories[1];
     EXPECT_FLOAT_EQ(details.get_slider_value(13), c.value13) << c.slider;
     EXPECT_FLOAT_EQ(details.get_slider_value(14), c.value14) << c.slider;
     EXPECT_FLOAT_EQ(details.get_slider_value(c.slider), c.value) << c.slider;
-    side_sync = false;
-    for (int i = 0; i < details.get_slider_number(); ++i) root.morph(i, 0);
-    ASSERT_EQ(others(), 0.0f);
+    zero_sliders();
+  }
+}
+
+// Sides may append different variants, in different order: symmetry finds the other side's
+// variant by its name, and mirrors nothing where the other side has none.
+TEST_F(Detail, SymmetryMirrorsAnAppendedVariantOntoTheOneOfTheSameName) {
+  for (const char* f : {"l-ear-bump", "l-ear-pointed", "r-ear-pointed", "r-ear-wide"}) tree.add(d(f));
+  root.clear();
+  ASSERT_FALSE(root.regist());
+  // Left variants after the eight standard ones: bump, pointed; right: pointed, wide.
+  struct case_t {
+    int slider;
+    float value;
+    std::map<std::string, float> weights;
+  };
+  const case_t cases[] = {
+      {43, 0.6f, {{"r-ear-pointed", 0.6f}, {"l-ear-pointed", 0.6f}}},
+      {47, 0.3f, {{"l-ear-pointed", 0.3f}, {"r-ear-pointed", 0.3f}}},
+      {44, 0.5f, {{"l-ear-bump", 0.5f}}},
+      {46, 0.2f, {{"r-ear-wide", 0.2f}}},
+      {19, 0.7f, {{"r-ear-female", 0.7f}, {"l-ear-female", 0.7f}}},
+  };
+  for (const case_t& c : cases) {
+    side_sync = true;
+    slide(1, ear, c.slider, c.value);
+    expect_weights(c.weights, "slider " + std::to_string(c.slider));
+    zero_sliders();
   }
 }
 

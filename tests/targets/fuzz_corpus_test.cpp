@@ -1,26 +1,25 @@
-// Replays the fuzz corpora through the two fuzz functions, built here without the fuzzing
-// engine; a failed invariant inside them aborts the test program.
+// Replays the fuzz corpora of the target and settings readers (the seeds, every input the
+// campaigns kept and every crash they found) and asserts, input by input, the invariants the
+// fuzz targets check of each reader's result (support/reader_invariants.h); a failure names
+// the input and the invariant it broke.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <vector>
+#include <string>
 
 #include "plugin/common/globals.h"
-
-extern "C" int fuzz_target_reader(const uint8_t* data, size_t size);
-extern "C" int fuzz_settings_reader(const uint8_t* data, size_t size);
+#include "support/reader_invariants.h"
 
 namespace {
 
-int replay(const char* corpus, int (*fuzz)(const uint8_t*, size_t)) {
+int replay(const char* corpus, std::string (*invariants)(const uint8_t*, size_t)) {
   int count = 0;
   for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TAVRIK_FUZZ_CORPUS) / corpus)) {
     std::ifstream in(e.path(), std::ios::binary);
-    const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    EXPECT_EQ(fuzz(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0) << e.path();
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(invariants(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), "") << e.path();
     ++count;
   }
   return count;
@@ -28,9 +27,9 @@ int replay(const char* corpus, int (*fuzz)(const uint8_t*, size_t)) {
 
 }  // namespace
 
-TEST(FuzzCorpus, TargetReader) { EXPECT_GE(replay("target_reader", fuzz_target_reader), 5); }
+TEST(FuzzCorpus, TargetReader) { EXPECT_GE(replay("target_reader", target_reader_invariants), 5); }
 
 TEST(FuzzCorpus, SettingsReader) {
-  EXPECT_GE(replay("settings_reader", fuzz_settings_reader), 3);
+  EXPECT_GE(replay("settings_reader", settings_reader_invariants), 3);
   xkelvo = nullptr;
 }

@@ -29,12 +29,7 @@ TEST(BodyPosition, HandsAndFeetFirstThenHeadWords) {
 }
 
 TEST_F(Registry, EveryFileIsDrivenByItsSliderAlone) {
-  struct case_t {
-    const char* file;
-    int tab, item, slider;
-    float value;
-  };
-  const case_t cases[] = {
+  const slider_case cases[] = {
       {"details/nose-scale-vert-incr.target", 1, 4, 0, 1},
       {"details/nose-scale-vert-decr.target", 1, 4, 0, -1},
       {"details/r-ear-trans-out.target", 1, 2, 13, 1},
@@ -62,13 +57,13 @@ TEST_F(Registry, EveryFileIsDrivenByItsSliderAlone) {
       {"additions/tail-hand.target", 6, 2, 0, 1},
       {"additions/nose-ring-big.target", 5, 0, 0, 1},
   };
-  for (const case_t& c : cases) tree.add(c.file);
+  for (const slider_case& c : cases) tree.add(c.file);
   EXPECT_FALSE(root.regist());
   EXPECT_FALSE(root.first_regist);
   EXPECT_EQ(host.count("append org name[wing] file[details/r-wing-trans-up.target]"), 1);
   EXPECT_EQ(root.detail_category().regions.size(), 17u);
   EXPECT_EQ(root.micro_category(3).regions.size(), 35u);
-  for (const case_t& c : cases) {
+  for (const slider_case& c : cases) {
     slide(c.tab, c.item, c.slider, c.value);
     EXPECT_NEAR(weight(c.file), std::fabs(c.value), 1e-6) << c.file;
     EXPECT_EQ(others(c.file), 0.0f) << c.file;

@@ -237,3 +237,30 @@ TEST_F(Settings, ValuesOutsideTheSlidersSpanIndexNothingPastASet) {
   EXPECT_NEAR(weight("macrodetails/universal-female-young-nose-12.target"), 1, 1e-6);
   EXPECT_NEAR(weight("macrodetails/universal-female-young-cup-8-firmness1.target"), 1, 1e-6);
 }
+
+// Registration places a file whose name only begins with a region's name under that region,
+// a file whose region key names no region in a region appended under its first word, and
+// reads the move part after any one separator; a saved line finds its slider the same way.
+TEST_F(Settings, LinesLoadBackIntoTheSlidersTheirFilesWereRegisteredAt) {
+  const slider_case cases[] = {
+      {"details/neckline-scale-vert-incr.target", 1, 7, 42, 0.5f},           // neck, variant "ine-scale-vert-incr"
+      {"details/nose_scale-vert_incr.target", 1, 4, 0, 0.25f},               // nose, vertical scale up
+      {"microdetails/head-upper-skullx-scale-depth-decr.target", 2, 42, 42, 0.75f},  // appended "head"
+      {"microdetails/r-jaw-lower-chinx-trans-up.target", 2, 43, 43, 0.125f},  // appended "jaw" beside "jaw"
+  };
+  for (const slider_case& c : cases) tree.add(c.file);
+  ASSERT_FALSE(root.regist());
+  for (const slider_case& c : cases) {
+    slide(c.tab, c.item, c.slider, c.value);
+    ASSERT_NEAR(weight(c.file), c.value, 1e-6) << c.file;
+  }
+  const std::string saved = save();
+  fresh_figure();
+  load(saved);
+  for (const slider_case& c : cases) {
+    EXPECT_NEAR(weight(c.file), c.value, 1e-6) << c.file;
+    targets_test::select(root, c.tab, c.item);
+    EXPECT_FLOAT_EQ(root.categories[c.tab]->get_slider_value(c.slider), c.value) << c.file;
+  }
+  EXPECT_EQ(save(), saved);
+}

@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "support/fake_host.h"
+#include "support/nearest_float.h"
 #include "support/target_tree.h"
 #include "plugin/common/number_text.h"
 #include "targets/target_class.h"
@@ -41,6 +43,12 @@ class TargetFile : public ::testing::Test {
   }
   std::string full(const std::string& relative) const { return (tree.folder / relative).string(); }
 };
+
+std::uint32_t bits_of(float f) {
+  std::uint32_t b;
+  std::memcpy(&b, &f, sizeof b);
+  return b;
+}
 
 }  // namespace
 
@@ -90,14 +98,75 @@ TEST(NumberFields, FloatsRefuseGarbageAndNonFiniteValues) {
     const std::string s = c.text;
     EXPECT_EQ(parse_float_field(s.data(), s.data() + s.size(), v), c.ok) << c.text;
     if (c.ok) {
-      EXPECT_FLOAT_EQ(v, c.value) << c.text;
+      EXPECT_EQ(bits_of(v), bits_of(c.value)) << c.text;  // the compiler rounds the literal correctly
     }
   }
 }
 
-// Plain decimals of up to seven digits (as the data files write them) take a short way; it
-// must give the very float the general conversion gives, sign of zero included.
-TEST(NumberFields, ShortDecimalsConvertToTheSameFloatAsTheGeneralConversion) {
+// The nearest float, and of two equally near the one whose last bit is even; the bit patterns
+// were worked out with exact rational arithmetic. Halfway cases are given to the last digit,
+// and a digit more or less on either side.
+TEST(NumberFields, FloatsAreTheNearestFloatWithTiesToEven) {
+  struct case_t {
+    const char* text;
+    std::uint32_t bits;
+  };
+  const case_t cases[] = {
+      {"0.1", 0x3DCCCCCD},
+      {"0.100000001490116119384765625", 0x3DCCCCCD},  // that float's exact value
+      {"0.333333333333333333333333", 0x3EAAAAAB},
+      {"-0", 0x80000000},
+      {"-1e-50", 0x80000000},
+      {"1.5e3", 0x44BB8000},
+      {"7.25E2", 0x44354000},
+      {"16777217", 0x4B800000},  // 2^24 + 1: halfway, to the even 2^24
+      {"-16777217", 0xCB800000},
+      {"16777219", 0x4B800002},  // halfway between 2^24 + 2 and 2^24 + 4: to the even one above
+      {"16777217.000000001", 0x4B800001},
+      {"16777216.999999999", 0x4B800000},
+      {"1.000000059604644775390625", 0x3F800000},  // 1 + 2^-24: halfway, to the even 1
+      {"1.000000059604644775390626", 0x3F800001},
+      {"1.000000059604644775390624", 0x3F800000},
+      {"1.000000178813934326171875", 0x3F800002},  // 1 + 3 * 2^-24: to the even one above
+      {"7.038531e-26", 0x15AE43FD},
+      {"8.589973e9", 0x50000026},
+      {"4.7223665e21", 0x63800000},
+      {"1.1754943508222875e-38", 0x00800000},  // the smallest normal float
+      {"1.1754942e-38", 0x007FFFFF},           // the largest subnormal
+      {"1e-45", 0x00000001},
+      {"1e-46", 0x00000000},
+      // 2^-150, halfway between 0 and the smallest subnormal: to 0
+      {"7.00649232162408535461864791644958065640130970938257885878534141944895541342930300743319094181060791015625e-46",
+       0x00000000},
+      {"7.006492321624085354618647916449580656401309709382578858785341419448955413429303007433190941810607910156251e-46",
+       0x00000001},
+      {"7.00649232162408535461864791644958065640130970938257885878534141944895541342930300743319094181060791015624999e-46",
+       0x00000000},
+      // 3 * 2^-150, halfway between the first and second subnormals: to the second
+      {"2.101947696487225606385594374934874196920392912814773657635602425834686624028790902229957282543182373046875e-45",
+       0x00000002},
+      {"2.1019476964872256063855943749348741969203929128147736576356024258346866240287909022299572825431823730468749e-45",
+       0x00000001},
+      {"3.4028234663852886e38", 0x7F7FFFFF},  // the largest float
+      {"3.4028235677973366163753939545814256844799e38", 0x7F7FFFFF},  // just below halfway to 2^128
+  };
+  for (const case_t& c : cases) {
+    float v = 0;
+    const std::string s = c.text;
+    ASSERT_TRUE(parse_float_field(s.data(), s.data() + s.size(), v)) << c.text;
+    EXPECT_EQ(bits_of(v), c.bits) << c.text << " read as " << std::hexfloat << v;
+  }
+  // Halfway between the largest float and 2^128 rounds to infinity: refused.
+  const std::string s = "3.40282356779733661637539395458142568448e38";
+  float v = 0;
+  EXPECT_FALSE(parse_float_field(s.data(), s.data() + s.size(), v));
+}
+
+// Whatever the way a number takes (plain decimals of up to seven digits, as the data files
+// write them, take a short way of their own), it ends where the general conversion says and
+// gives the nearest float, checked with exact integer arithmetic: short and long decimals,
+// exponents, and texts at, just above and just below the points halfway between floats.
+TEST(NumberFields, DecimalsConvertToTheNearestFloat) {
   std::mt19937 random(7);
   std::vector<std::string> texts = {"0", "-0", "-0.000000", "9999999", "999999.9", "0.9999999", "16777217",
                                     "0.1", "0.3", "2.5", "-2.5", "1.0000001", "12345678", "0.00000001",
@@ -110,16 +179,58 @@ TEST(NumberFields, ShortDecimalsConvertToTheSameFloatAsTheGeneralConversion) {
     std::snprintf(text, sizeof text, "%s%u.%0*u", random() % 2 == 0 ? "" : "-", w / scale, fraction, w % scale);
     texts.push_back(fraction > 0 ? text : std::string(text, std::strlen(text) - 1));
   }
+  // Long mantissas with a point somewhere and exponents, over the whole range of floats and
+  // beyond it at both ends.
+  const auto digits = [&](int n) {
+    std::string d;
+    for (int k = 0; k < n; ++k) d += static_cast<char>('0' + random() % 10);
+    return d;
+  };
+  for (int i = 0; i < 50000; ++i) {
+    std::string d = digits(8 + static_cast<int>(random() % 25));
+    d.insert(random() % d.size(), ".");
+    const int exponent = static_cast<int>(random() % 110) - 70;
+    texts.push_back((random() % 2 == 0 ? "-" : "") + d + (random() % 2 == 0 ? "e" : "E") + std::to_string(exponent));
+  }
+  // Halfway between two floats next to each other (normal and subnormal), a digit above and
+  // a digit below.
+  const float infinity = std::numeric_limits<float>::infinity();
+  for (int i = 0; i < 20000; ++i) {
+    const std::uint32_t b = static_cast<std::uint32_t>(random() % 0x7F7FFFFFu);
+    float a;
+    std::memcpy(&a, &b, sizeof a);
+    exact_decimal h = halfway_decimal(a, std::nextafter(a, infinity));
+    const std::string e = "e" + std::to_string(h.exponent);
+    const std::string e_less = "e" + std::to_string(h.exponent - 1);
+    std::string below = h.digits + "0";
+    for (size_t k = below.size(); k-- > 0;) {  // one less in the last place
+      if (below[k] != '0') {
+        --below[k];
+        break;
+      }
+      below[k] = '9';
+    }
+    texts.insert(texts.end(), {h.digits + e, h.digits + "1" + e_less, below + e_less});
+  }
+
+  const dyadic largest_halfway = halfway(std::numeric_limits<float>::max(), infinity);
   for (const std::string& t : texts) {
     float general = 0, ours = 0;
     const auto r = fast_float::from_chars(t.data(), t.data() + t.size(), general);
     const char* end = parse_float_prefix(t.data(), t.data() + t.size(), ours);
-    ASSERT_EQ(end, r.ec == std::errc() ? r.ptr : nullptr) << t;
-    if (end == nullptr) continue;
-    std::uint32_t a, b;
-    std::memcpy(&a, &general, sizeof a);
-    std::memcpy(&b, &ours, sizeof b);
-    ASSERT_EQ(a, b) << t;
+    exact_decimal d;
+    const bool number = r.ec == std::errc() || r.ec == std::errc::result_out_of_range;
+    ASSERT_EQ(number, read_decimal(std::string(t.data(), number ? r.ptr : t.data() + t.size()), d)) << t;
+    if (!number) {
+      ASSERT_EQ(end, nullptr) << t;
+      continue;
+    }
+    if (compare(d, largest_halfway) >= 0) {  // nearest to infinity: refused
+      ASSERT_EQ(end, nullptr) << t;
+      continue;
+    }
+    ASSERT_EQ(end, r.ptr) << t;
+    ASSERT_TRUE(is_nearest_float(d, ours)) << t << " read as " << std::hexfloat << ours;
   }
 }
 

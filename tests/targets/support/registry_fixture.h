@@ -19,6 +19,13 @@
 
 namespace targets_test {
 
+// A target file and the slider that drives it: tab, popup item, slider, and a value for it.
+struct slider_case {
+  const char* file;
+  int tab, item, slider;
+  float value;
+};
+
 class registry_fixture : public ::testing::Test {
  protected:
   fake_host host;
