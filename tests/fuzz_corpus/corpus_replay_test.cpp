@@ -1,8 +1,11 @@
-// Replays the corpus of every reader's fuzz target (seeds, inputs the campaigns kept and the
-// crashes they found) through its fuzz function; a broken invariant aborts the program.
+// A crash replay: the corpus of every reader's fuzz target (seeds, inputs the campaigns kept
+// and the crashes they found) goes through its fuzz function again. Each fuzz function checks
+// its reader's invariants itself and aborts on the first broken one, naming it, which ends
+// this program and fails the test; a fuzz function returns nothing worth checking.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -28,17 +31,17 @@ struct reader {
 
 class FuzzCorpus : public ::testing::TestWithParam<reader> {};
 
-TEST_P(FuzzCorpus, EveryInputKeepsTheInvariants) {
+TEST_P(FuzzCorpus, EveryInputReplaysWithoutACrashOrABrokenInvariant) {
   const reader& r = GetParam();
   size_t inputs = 0;
   for (const auto& e : std::filesystem::directory_iterator(std::filesystem::path(TAVRIK_FUZZ_CORPUS) / r.corpus)) {
     std::ifstream in(e.path(), std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    SCOPED_TRACE(e.path().string());
-    EXPECT_EQ(r.fuzz(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()), 0);
+    std::fprintf(stderr, "replaying %s\n", e.path().string().c_str());  // named before a possible abort
+    r.fuzz(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
     ++inputs;
   }
-  EXPECT_GT(inputs, 0u);
+  EXPECT_GT(inputs, 0u) << "an empty corpus replays nothing";
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, FuzzCorpus,
@@ -57,5 +60,5 @@ INSTANTIATE_TEST_SUITE_P(Readers, FuzzCorpus,
 TEST(FuzzLargeInput, SkinFileNestedFarDeeperThanAnyFigure) {
   std::string text = "<skinfile>\npart:Tavrik_part:0\n";
   for (int i = 0; i < 200000; ++i) text += "{part:x:0\n";
-  EXPECT_EQ(fuzz_skin_file(reinterpret_cast<const uint8_t*>(text.data()), text.size()), 0);
+  fuzz_skin_file(reinterpret_cast<const uint8_t*>(text.data()), text.size());  // aborts on a broken invariant
 }
