@@ -8,6 +8,7 @@
 #include "app/session_runner.h"
 #include "figure/shapes_class.h"
 #include "host/session/host_session.h"
+#include "plugin/kelvo/scene_objects.h"
 #include "panel/slider_rows.h"
 #include "plugin/common/globals.h"
 #include "plugin/tavrik_window.h"
@@ -48,6 +49,10 @@ class PanelOnSampleData : public ::testing::Test {
     return n;
   }
   window_driver& driver() { return session->driver(); }
+  // Where the host mesh holds a body vertex now.
+  static vec3 body_position(size_t v) {
+    return base.polygons[BODY_GROUP].mesh->vertex(static_cast<int>(v))->get_position();
+  }
 
   std::ostringstream out;
   std::unique_ptr<host_session> session;
@@ -99,6 +104,8 @@ TEST_F(PanelOnSampleData, CopiesBetweenSidesAndReset) {
   run("click new");
   run("tab Base");
   run("popup ear");
+  std::vector<vec3> before;
+  for (size_t v = 0; v < base.polygons[BODY_GROUP].base_positions.size(); ++v) before.push_back(body_position(v));
   // Rows 0, 1, 2 are the no-side, right and left row of the first move.
   EXPECT_EQ(row(1).index % 3, 1);
   run("type row:2 0.6");
@@ -110,12 +117,18 @@ TEST_F(PanelOnSampleData, CopiesBetweenSidesAndReset) {
   run("click r-l");
   EXPECT_FLOAT_EQ(row(8).get_value(), 0.4f);
   EXPECT_FLOAT_EQ(row(2).get_value(), 0.6f);
-  // The reset button brings every shown row back to its default and morphs it.
-  const vec3 before = base.polygons[BODY_GROUP].get_position(5000);
+  // The reset button brings every shown row back to its default and morphs it: the vertex
+  // the ear rows moved most goes back where it was before they moved.
+  size_t moved = 0;
+  float most = 0;
+  for (size_t v = 0; v < before.size(); ++v) {
+    const float d = (body_position(v) - before[v]).length();
+    if (d > most) most = d, moved = v;
+  }
+  ASSERT_GT(most, 0.1f) << "the ear rows moved no vertex";
   run("click reset");
   for (size_t k = 0; k < shown_rows(); ++k) EXPECT_FLOAT_EQ(row(k).get_value(), row(k).get_range().y) << k;
-  run("click alu");
-  EXPECT_EQ(base.polygons[BODY_GROUP].get_position(5000), before);
+  EXPECT_LT((body_position(moved) - before[moved]).length(), 1e-4f) << "vertex " << moved;
 }
 
 TEST_F(PanelOnSampleData, SymmetryMirrorsAndHidesTheCopyButtons) {
