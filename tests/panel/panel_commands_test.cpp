@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <sstream>
 
+#include "app/panel_rows.h"
 #include "app/session_runner.h"
 #include "figure/shapes_class.h"
 #include "host/session/host_session.h"
@@ -52,6 +53,13 @@ class PanelOnSampleData : public ::testing::Test {
   // Where the host mesh holds a body vertex now.
   static vec3 body_position(size_t v) {
     return base.polygons[BODY_GROUP].mesh->vertex(static_cast<int>(v))->get_position();
+  }
+  // The row's slider as the host holds it.
+  const kv::control_record& slider_of(const std::string& name) { return driver().state(parts(name).slider); }
+  row_parts parts(const std::string& name) {
+    row_parts p;
+    EXPECT_EQ(find_row(*session, name, p), "") << name;
+    return p;
   }
 
   std::ostringstream out;
@@ -168,4 +176,34 @@ TEST_F(PanelOnSampleData, BusyWindowDropsEvents) {
   window->parameter_dragged(1, 0.9f);
   EXPECT_EQ(scene.changes().begun, frames);
   window->busy = false;
+}
+
+TEST_F(PanelOnSampleData, ADragAfterATypedValueReachesTheAskedValue) {
+  // Typed values half a pixel from a pixel of the knob's travel (a pixel is 0.005 on a span of
+  // 1, 0.01 on a span of 2): the drag must press on the knob where the plug-in looks for it.
+  run("click new");
+  struct case_t {
+    const char* item;  // Base tab item; null: a macro row
+    const char* row;
+    const char* typed;
+    double asked;
+  };
+  const case_t cases[] = {
+      {"Tool", "row:6", "0.0025", 0.5},   // Face:Eyes, 0 to 1
+      {"Tool", "row:7", "0.0075", 0.25},  // Face:Ears, 0 to 1
+      {"Tool", "row:3", "0.9975", 0.1},   // Head:Shape, 0 to 1
+      {"Tool", "row:0", "0.005", -0.5},   // Gender:Genitalia, -1 to 1
+      {nullptr, "age", "0.0025", 0.8},
+      {nullptr, "height", "0.005", 0.4},
+  };
+  for (const case_t& c : cases) {
+    const std::string line = std::string("drag ") + c.row + " " + std::to_string(c.asked);
+    if (c.item != nullptr) {
+      run("tab Base");
+      run(std::string("popup ") + c.item);
+    }
+    run(std::string("type ") + c.row + " " + c.typed);
+    run(line);
+    EXPECT_NEAR(slider_of(c.row).value, c.asked, 1e-6) << "after typing " << c.typed << ": " << line;
+  }
 }
