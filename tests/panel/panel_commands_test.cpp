@@ -9,6 +9,7 @@
 #include "app/session_runner.h"
 #include "figure/shapes_class.h"
 #include "host/session/host_session.h"
+#include "host/window/window_dump.h"
 #include "plugin/kelvo/scene_objects.h"
 #include "panel/slider_rows.h"
 #include "plugin/common/globals.h"
@@ -54,8 +55,9 @@ class PanelOnSampleData : public ::testing::Test {
   static vec3 body_position(size_t v) {
     return base.polygons[BODY_GROUP].mesh->vertex(static_cast<int>(v))->get_position();
   }
-  // The row's slider as the host holds it.
+  // The row's slider and number field as the host holds and shows them.
   const kv::control_record& slider_of(const std::string& name) { return driver().state(parts(name).slider); }
+  const kv::control_record& field_of(const std::string& name) { return driver().state(parts(name).number); }
   row_parts parts(const std::string& name) {
     row_parts p;
     EXPECT_EQ(find_row(*session, name, p), "") << name;
@@ -176,6 +178,37 @@ TEST_F(PanelOnSampleData, BusyWindowDropsEvents) {
   window->parameter_dragged(1, 0.9f);
   EXPECT_EQ(scene.changes().begun, frames);
   window->busy = false;
+}
+
+TEST_F(PanelOnSampleData, ATypedValueOutsideTheSpanShowsTheValueTheSliderTook) {
+  run("click new");
+  struct case_t {
+    const char* tab;   // with `item`, the panel's choice before typing; null: a macro row
+    const char* item;
+    const char* row;
+    const char* typed;
+    float taken;       // the end of the span the slider stops at
+    const char* shown;
+  };
+  const case_t cases[] = {
+      {nullptr, nullptr, "gender", "7", 1, "1.000"},
+      {nullptr, nullptr, "age", "-2", 0, "0.000"},
+      {nullptr, nullptr, "height", "3.5", 1, "1.000"},
+      {nullptr, nullptr, "height", "-1.25", -1, "-1.000"},
+      {"Base", "Tool", "row:6", "2.5", 1, "1.000"},  // Face:Eyes, 0 to 1
+      {"Base", "ear", "row:1", "-4", -1, "-1.000"},   // r-scale vertical, -1 to 1
+  };
+  for (const case_t& c : cases) {
+    const std::string line = std::string("type ") + c.row + " " + c.typed;
+    if (c.tab != nullptr) {
+      run(std::string("tab ") + c.tab);
+      run(std::string("popup ") + c.item);
+    }
+    run(line);
+    EXPECT_FLOAT_EQ(static_cast<float>(slider_of(c.row).value), c.taken) << line;
+    EXPECT_FLOAT_EQ(static_cast<float>(field_of(c.row).value), c.taken) << line;
+    EXPECT_EQ(kelvo_window::shown_value(field_of(c.row)), c.shown) << line;
+  }
 }
 
 TEST_F(PanelOnSampleData, ADragAfterATypedValueReachesTheAskedValue) {
