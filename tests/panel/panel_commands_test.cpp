@@ -2,6 +2,7 @@
 // rows, copies between sides, symmetry, the reset button, and the morph frame's guards.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 
@@ -239,4 +240,26 @@ TEST_F(PanelOnSampleData, ADragAfterATypedValueReachesTheAskedValue) {
     run(line);
     EXPECT_NEAR(slider_of(c.row).value, c.asked, 1e-6) << "after typing " << c.typed << ": " << line;
   }
+}
+
+TEST_F(PanelOnSampleData, NoRowShowsMinusZero) {
+  // At rest every row shows its default; the left "trans horizontal" rows hold the right
+  // side's value turned round, and a zero turned round must still show as 0.
+  run("click new");
+  run("tab Base");
+  const std::vector<std::string> items = driver().state("pop").items;
+  ASSERT_GT(items.size(), 1u);
+  for (size_t i = 1; i < items.size(); ++i) {
+    run("popup " + std::to_string(i));
+    for (size_t k = 0; k < shown_rows(); ++k) {
+      const std::string name = "row:" + std::to_string(k);
+      EXPECT_EQ(kelvo_window::shown_value(field_of(name)).find("-0.000"), std::string::npos) << items[i] << " " << name;
+      EXPECT_FALSE(std::signbit(slider_of(name).value)) << items[i] << " " << name;
+    }
+  }
+  // A typed -0 is a zero too.
+  run("popup ear");
+  run("type \"l-trans horizontal\" -0");
+  EXPECT_EQ(kelvo_window::shown_value(field_of("l-trans horizontal")), "0.000");
+  EXPECT_FALSE(std::signbit(slider_of("l-trans horizontal").value));
 }
