@@ -12,7 +12,7 @@ bool owner_is_joint(int owner) { return owner >= owner_joint_base && owner <= ow
 
 void shapes_class::morph(int v, const vec3& old_offset, const vec3& new_offset) {
   if (v < 0 || static_cast<size_t>(v) >= offsets.size()) {
-    report(xkelvo, "over base_index[%i] to size[%i]", v, static_cast<int>(offsets.size()));
+    report_counted(xkelvo, "over base_index[%i] to size[%i]", v, static_cast<int>(offsets.size()));
     return;
   }
   offsets[v].first += old_offset;

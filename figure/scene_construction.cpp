@@ -89,7 +89,7 @@ polygon_mesh_class* polygon_class::create_polygon(scene_interface* scene, part_c
     else if (n == 4)
       scene->append_quadrilateral(f.index[0], f.index[1], f.index[2], f.index[3]);
     else
-      report(scene, "Skipped face[%i] with %i corners", static_cast<int>(k), n);
+      report_counted(scene, "Skipped face[%i] with %i corners", static_cast<int>(k), n);
   }
   scene->end_mesh();
   scene->end_creation();
@@ -98,7 +98,7 @@ polygon_mesh_class* polygon_class::create_polygon(scene_interface* scene, part_c
   for (int k = 0; k < static_cast<int>(faces.size()); ++k) {
     mesh_face_interface* hf = mesh->face(k);
     if (hf == nullptr) {
-      report(scene, "invalide face index[%6i]", k);
+      report_counted(scene, "invalide face index[%6i]", k);
       continue;
     }
     const int n = hf->corner_count();

@@ -1,5 +1,7 @@
 #include "panel/draggable_slider_with_stepper.h"
 
+#include "plugin/common/number_text.h"
+
 namespace {
 constexpr int step_width = 10;
 constexpr int reset_width = 15;
@@ -38,7 +40,10 @@ void tavrik_window::draggable_slider_with_stepper::_s::clicked() {
 }
 
 bool tavrik_window::draggable_slider_with_stepper::_n::clicked(int, void*) {
-  row._set_slider_value(window.get_number_float_value(*this));
+  row._set_slider_value(without_minus_zero(window.get_number_float_value(*this)));
+  // The slider stops a value outside its span at the end; the field shows where it stopped,
+  // the value the row's event passes on.
+  row._set_number_value(row.slider->get_value());
   row.clicked();
   return true;
 }

@@ -16,7 +16,8 @@ class tavrik_window::draggable_slider_with_stepper {
     void clicked() override;
     draggable_slider_with_stepper& row;
   };
-  // The number field: a value entered by the user moves the slider.
+  // The number field: a value entered by the user moves the slider, and the field then shows
+  // the value the slider took.
   class _n : public window_interface::number_class {
    public:
     _n(draggable_slider_with_stepper& row_, window_interface& parent, int x, int y)

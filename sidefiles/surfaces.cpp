@@ -160,8 +160,11 @@ bool shapes_class::save_surface(const std::string& base_name, save_set* set) {
       save(s, base_name + "_" + g.mesh->get_name() + ".klvsfc");
     }
   }
-  // The root part's surface goes beside them under the name loading looks for: without it a
-  // figure whose groups lack surface files would come back without its default surface.
+  // The root part's surface goes beside them under the name loading looks for. When settings
+  // are loaded, a group without a surface file anywhere does not call for the default
+  // surface, so without this file a figure whose groups lack surface files would come back
+  // with no surface on its root part: the default textured surface, or the one the user set
+  // there, would be lost.
   if (root_part != nullptr)
     if (surface_interface* s = root_part->get_own_surface()) save(s, base_name + "_" + root_part->get_name() + ".klvsfc");
   return ok;

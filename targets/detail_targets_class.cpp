@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "plugin/common/globals.h"
+#include "plugin/common/number_text.h"
 #include "targets/name_tables.h"
 #include "targets/translate.h"
 
@@ -40,7 +41,7 @@ const char* detail_targets_class::get_slider_title(kelvo_interface& host, int i)
 float detail_targets_class::get_slider_value(int i) const {
   if (i < 0) return 0;
   const float v = sides[i % 3].get_value(i / 3);
-  return i == left_trans_horizontal ? -v : v;
+  return i == left_trans_horizontal ? without_minus_zero(-v) : v;
 }
 
 void detail_targets_class::morph(int i, float v) {

@@ -32,13 +32,13 @@ std::vector<std::string> split_fields(const std::string& line, size_t from) {
   return fields;
 }
 
-// Field `i` as a finite number within the value limit.
+// Field `i` as a finite number within the value limit ("-0" reads as 0).
 bool read_value(const std::vector<std::string>& fields, size_t i, float& out) {
   if (i >= fields.size()) return false;
   const std::string& f = fields[i];
   float v = 0;
   if (!parse_float_field(f.data(), f.data() + f.size(), v) || !(v >= -value_limit && v <= value_limit)) return false;
-  out = v;
+  out = without_minus_zero(v);
   return true;
 }
 }  // namespace

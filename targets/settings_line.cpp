@@ -1,7 +1,8 @@
 #include "targets/settings_line.h"
 
+#include "plugin/common/number_text.h"
 #include "plugin/common/report.h"
 
 void write_setting(text_stream_interface& stream, const char* key, float value) {
-  stream.write(format_text("%s %f", key, static_cast<double>(value)).c_str()).end_line();
+  stream.write(format_text("%s %f", key, static_cast<double>(without_minus_zero(value))).c_str()).end_line();
 }

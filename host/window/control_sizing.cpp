@@ -39,15 +39,16 @@ kv::point_class default_size(const sizing_input& in) {
 }
 
 int slider_knob_place::pixel_of(double value, double minimum) const {
-  return static_cast<int>(std::lround((value - minimum) * per_unit));
+  const float d = static_cast<float>(value) - static_cast<float>(minimum);
+  return static_cast<int>(std::floor(static_cast<double>(d * per_unit) + 0.5));
 }
 
 bool knob_place(const kv::control_record& slider, slider_knob_place& out) {
   const int travel = slider.rect.width() - slider_knob;
-  const double span = slider.maximum - slider.minimum;
+  const float span = slider.maximum - slider.minimum;
   if (travel <= 0 || !(span > 0)) return false;
-  out.per_unit = travel / span;
-  out.left = static_cast<int>(std::clamp(slider.value - slider.minimum, 0.0, span) * out.per_unit + 0.5);
+  out.per_unit = static_cast<float>(travel) / span;
+  out.left = out.pixel_of(std::clamp(static_cast<float>(slider.value), slider.minimum, slider.maximum), slider.minimum);
   return true;
 }
 

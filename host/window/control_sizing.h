@@ -18,11 +18,15 @@ constexpr int slider_knob = 8;      // a slider is its range plus the knob's wid
 constexpr int number_digit = 5;     // one column of a number field
 
 // Where a slider's knob stands: the slider is its range plus the knob, and the value spreads
-// evenly over the range; the knob's left edge sits at the value's pixel.
+// evenly over the range; the knob's left edge sits at the value's pixel. The pixel is reckoned
+// in float, as the plug-in's slider reckons where its knob is (the value's distance from the
+// minimum times the pixels per unit, then rounded): in double, a value half a pixel from a
+// pixel (0.0025 on a span of 1 over 200 pixels) may round the other way, and the knob shown
+// would stand a pixel beside the one the plug-in grabs.
 struct slider_knob_place {
   int left = 0;            // the knob's left edge at the slider's value
   int width = slider_knob;
-  double per_unit = 0;     // pixels per unit of value
+  float per_unit = 0;      // pixels per unit of value
   // The pixel of the knob's left edge at `value` of a slider whose range starts at `minimum`.
   int pixel_of(double value, double minimum) const;
 };

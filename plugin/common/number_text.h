@@ -18,6 +18,10 @@ bool parse_int_field(const char* first, const char* last, int& out);
 // they touch.
 bool parse_float_field(const char* first, const char* last, float& out);
 
+// `v`, with a zero always positive: a value that is shown or written is never "-0" (a zero
+// turned round, or "-0" typed or read from a file).
+inline float without_minus_zero(float v) { return v == 0 ? 0.0f : v; }
+
 namespace number_text_detail {
 // A leading '+' is accepted once, as the stream-based conversion does; "+-1" is not.
 inline const char* skip_plus(const char* first, const char* last) {

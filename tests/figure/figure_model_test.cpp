@@ -170,11 +170,14 @@ TEST(JointClass, InitResetsTheRecordButKeepsHandleAndVertices) {
 TEST(JointClass, SetBallDataNormalisesDirectionAndUpAndKeepsTheFifthFlag) {
   joint_class j;
   j.init("x", 0, true);
+  j.ball_data.flags[4] = 42;  // set before: the call must leave it
   j.set_ball_data(1, 2, 3, 4, vec3(-1, -2, -3), vec3(1, 2, 3), vec3(-10, -10, -10), vec3(10, 10, 10), vec3(0, 0, 5),
                   vec3(3, 4, 0));
   EXPECT_EQ(j.ball_data.flags[0], 1);
+  EXPECT_EQ(j.ball_data.flags[1], 2);
+  EXPECT_EQ(j.ball_data.flags[2], 3);
   EXPECT_EQ(j.ball_data.flags[3], 4);
-  EXPECT_EQ(j.ball_data.flags[4], 7);
+  EXPECT_EQ(j.ball_data.flags[4], 42);
   EXPECT_EQ(j.ball_data.direction, vec3(0, 0, 1));
   EXPECT_FLOAT_EQ(j.ball_data.up.x, 0.6f);
   EXPECT_FLOAT_EQ(j.ball_data.up.y, 0.8f);

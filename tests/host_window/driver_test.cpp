@@ -164,15 +164,22 @@ TEST_F(driver_test, SlidersStayInsideTheirRangeAndAreTheRangePlusTheKnob) {
 TEST_F(driver_test, TheKnobStandsAtTheValuesPixelOfTheRange) {
   logged<window_interface::slider_class> slider(log, w, 0, 0, 0, 200, false, "", true);
   logged<window_interface::number_class> number(log, w, 0, 0, 0, 0, 0, "");
-  w.set_slider_range(slider, -1, 1);  // 200 pixels over 2 units
-  const struct { float value; int left; } cases[] = {{-1, 0}, {0, 100}, {0.5f, 150}, {1, 200}, {-0.996f, 0}, {-0.994f, 1}};
+  // The pixel is reckoned in float, as the plug-in's slider reckons where its knob is: on a
+  // span of 1, 0.0025 is 0.5 pixels in float (0.49999998 in double) and rounds up.
+  const struct {
+    float minimum, maximum, value;
+    int left;
+  } cases[] = {{-1, 1, -1, 0},      {-1, 1, 0, 100},        {-1, 1, 0.5f, 150},      {-1, 1, 1, 200},
+               {-1, 1, -0.996f, 0}, {-1, 1, -0.994f, 1},    {-1, 1, 0.005f, 101},    {0, 1, 0.0025f, 1},
+               {0, 1, 0.0075f, 2},  {0, 1, 0.0125f, 3},     {0, 1, 0.5f, 100},       {0, 1, 1, 200}};
   for (const auto& c : cases) {
+    w.set_slider_range(slider, c.minimum, c.maximum);  // 200 pixels over the span
     w.set_slider_float_value(slider, c.value);
     kelvo_window::slider_knob_place knob;
     ASSERT_TRUE(driver.knob(slider.control, knob));
-    EXPECT_EQ(knob.left, c.left) << c.value;
+    EXPECT_EQ(knob.left, c.left) << c.value << " in " << c.minimum << ".." << c.maximum;
     EXPECT_EQ(knob.width, 8);
-    EXPECT_EQ(knob.pixel_of(c.value, -1), c.left) << c.value;
+    EXPECT_EQ(knob.pixel_of(c.value, c.minimum), c.left) << c.value << " in " << c.minimum << ".." << c.maximum;
   }
   kelvo_window::slider_knob_place none;
   w.set_size(slider, kv::point_class(8, 14));  // no pixels left to travel

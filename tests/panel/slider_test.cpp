@@ -189,8 +189,17 @@ TEST_F(Panel, RowWithoutTitleHasNoTitleControl) {
 TEST_F(Panel, TypedValueMovesTheSliderAndReportsAClick) {
   auto* row = new counting_row(*window, "T");
   row->set_range(vec3(-1, 0, 1));
-  ASSERT_TRUE(driver.type_number(row->number->control, -0.25).ok());
-  EXPECT_FLOAT_EQ(row->get_value(), -0.25f);
-  EXPECT_EQ(row->clicks, 1);
+  // A value outside the span stops at its end, and the field shows the value the slider took.
+  const struct {
+    double typed;
+    float taken;
+  } cases[] = {{-0.25, -0.25f}, {7, 1}, {-3.5, -1}, {1, 1}};
+  int clicks = 0;
+  for (const auto& c : cases) {
+    ASSERT_TRUE(driver.type_number(row->number->control, c.typed).ok());
+    EXPECT_FLOAT_EQ(row->get_value(), c.taken) << c.typed;
+    EXPECT_FLOAT_EQ(static_cast<float>(driver.state(row->number->control).value), c.taken) << c.typed;
+    EXPECT_EQ(row->clicks, ++clicks) << c.typed;
+  }
   row->delete_self();
 }

@@ -435,3 +435,42 @@ TEST_F(FigureCreation, DamagedBaseMeshFieldsAndSkinFilesAreReportedOncePerFile) 
     EXPECT_TRUE(tavrik_window::figure_exists()) << c.name;
   }
 }
+
+TEST_F(FigureCreation, EveryBadTargetFileIsNamed) {
+  // Five different target files that cannot be used, read at registration ("preload"): each
+  // is named in its own message, by the reader and by the registry, in the one action "new".
+  struct case_t {
+    const char* name;
+    std::function<void(const fs::path&)> damage;
+    std::string reader;  // the reader's message around the file's path
+    std::string after;
+  };
+  const case_t cases[] = {
+      {"damaged", [](const fs::path& file) { std::ofstream(file) << "0 0.1 x 0\n"; }, "Failed at target file[",
+       "] loading."},
+      {"unreadable", [](const fs::path& file) { fs::create_directories(file); }, "Can't open target file[", "]."},
+  };
+  const char* const files[] = {"nose-scale-vert-incr.target", "nose-scale-vert-decr.target", "ear-trans-up.target",
+                               "ear-trans-down.target", "l-eye-scale-horiz-incr.target"};
+  for (const case_t& c : cases) {
+    base.relese();
+    base.set();
+    const fs::path data = tiny_data_folder(fresh_test_folder(std::string("data ") + c.name), "");
+    std::ofstream(data / "data" / "preload");
+    const fs::path details = data / "data" / "targets" / "details";
+    fs::create_directories(details);
+    for (const char* f : files) c.damage(details / f);
+    auto s = open_with(data);
+    ASSERT_TRUE(s->driver().click("new").ok()) << c.name;
+    preload_flag = false;
+    const std::vector<std::string>& shown = s->host().messages();
+    for (const char* f : files) {
+      const std::string read = c.reader + (details / f).string() + c.after;
+      const std::string regist = std::string("Tavrik:registERR dir[details] file[") + f + "] tab[1]";
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), read), 1) << c.name << ": " << read;
+      EXPECT_EQ(std::count(shown.begin(), shown.end(), regist), 1) << c.name << ": " << regist;
+    }
+    EXPECT_EQ(std::count(shown.begin(), shown.end(), "Tavrik:Error in regist targets."), 1) << c.name;
+    EXPECT_EQ(shown.size(), 2 * std::size(files) + 1) << c.name;
+  }
+}

@@ -3,9 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <set>
-#include <sstream>
 
 #include "plugin/identity.h"
 #include "plugin/kelvo/sdk_ids.h"
@@ -25,40 +23,13 @@ TEST(ModuleExports, ExactlyTheSixFunctions) {
       names.insert(name);
   }
   ASSERT_EQ(pclose(pipe), 0);
-  EXPECT_EQ(names, (std::set<std::string>{"create_interface", "get_info", "get_name", "get_uuid", "has_interface",
-                                          "is_resident"}));
-}
-
-namespace {
-
-// The names a module-definition file exports: the first word of each line after EXPORTS.
-std::vector<std::string> def_exports(const std::string& file) {
-  std::ifstream in(std::string(TAVRIK_SOURCE_DIR) + "/resources/windows/" + file);
-  EXPECT_TRUE(in.good()) << file;
-  std::vector<std::string> names;
-  bool exports = false;
-  for (std::string line; std::getline(in, line);) {
-    std::istringstream words(line);
-    std::string first;
-    if (!(words >> first) || first[0] == ';') continue;
-    if (exports) names.push_back(first);
-    exports = exports || first == "EXPORTS";
-  }
-  return names;
-}
-
-}  // namespace
-
-TEST(ModuleExports, LoaderLooksForTheNamesEachWindowsModuleExports) {
-  // The 64-bit module exports the plain names, the 32-bit one "_name@bytes" (the bytes of
-  // the arguments, a hidden result pointer included).
-  std::vector<std::string> plain, decorated;
-  for (const module_export_name& n : module_export_names) {
-    plain.push_back(n.plain);
-    decorated.push_back(n.decorated);
-  }
-  EXPECT_EQ(plain, def_exports("tavrik64.def"));
-  EXPECT_EQ(decorated, def_exports("tavrik.def"));
+  // The names the host's loader looks for, and nothing else (the Windows builds check their
+  // export tables against the same table).
+  std::set<std::string> looked_for;
+  for (const module_export_name& n : module_export_names) looked_for.insert(n.plain);
+  EXPECT_EQ(looked_for, (std::set<std::string>{"create_interface", "get_info", "get_name", "get_uuid", "has_interface",
+                                               "is_resident"}));
+  EXPECT_EQ(names, looked_for);
 }
 
 TEST(ModuleExports, AnswersOfTheExports) {
