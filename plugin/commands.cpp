@@ -73,33 +73,27 @@ void tavrik_window::reset_rows(scene_interface* scene) {
   }
 }
 
+// Every shown row of one side copies its value onto the other side's row of the same move
+// (an appended variant onto the variant of the same name), when that row is shown.
 void tavrik_window::copy_sides(scene_interface* scene, bool left_to_right) {
   kv::scene_change change(scene);
+  top_targets_base& category = *targets.categories[targets.current];
+  const int from_side = left_to_right ? 2 : 1;
   auto& rows = sliders.rows;
-  for (size_t k = 0; k < rows.size(); ++k) {
-    slider* r = rows[k];
+  for (slider* r : rows) {
     if (!r->is_shown()) break;
-    const int i = r->index;
-    if (left_to_right) {
-      // A left row (side 2) copies onto the right row just before it.
-      if (i % 3 != 2 || k == 0) continue;
-      slider* before = rows[k - 1];
-      const int j = before->index;
-      if (j % 3 != 1 || j / 3 != i / 3) continue;
+    if (r->index % 3 != from_side) continue;
+    const int j = category.get_mirror_slider(r->index);
+    if (j < 0) continue;
+    for (slider* to : rows) {
+      if (!to->is_shown()) break;
+      if (to->index != j) continue;
       const float v = r->get_value();
-      if (before->get_value() == v) continue;
-      before->set_value(v);
-      morph_body(scene, j, v);
-    } else {
-      // A right row (side 1) copies onto the left row just after it, shown or not.
-      if (i % 3 != 1 || k + 1 >= rows.size()) continue;
-      slider* after = rows[k + 1];
-      const int j = after->index;
-      if (j % 3 != 2 || j / 3 != i / 3) continue;
-      const float v = r->get_value();
-      if (after->get_value() == v) continue;
-      after->set_value(v);
-      morph_body(scene, j, v);
+      if (to->get_value() != v) {
+        to->set_value(v);
+        morph_body(scene, j, v);
+      }
+      break;
     }
   }
 }

@@ -55,6 +55,14 @@ void detail_targets_class::morph(int i, float v) {
   }
 }
 
+int detail_targets_class::mirror_slider(int i) const {
+  const int side = i % 3;
+  if (i < 0 || side == 0) return -1;
+  const detail_side_targets_class& other = sides[3 - side];
+  const int move = other.mirror_move(sides[side], i / 3);
+  return move < 0 ? -1 : 3 * move + (3 - side);
+}
+
 void detail_targets_class::morph(const std::string& text, size_t p, int side, float v) {
   if (side < 0 || side > 2) return;
   sides[side].morph(text, move_part(p), v);

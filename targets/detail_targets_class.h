@@ -29,6 +29,9 @@ class detail_targets_class {
   // horizontal keeps the opposite sign to its slider; an appended variant moves the other
   // side's variant of the same name, if it has one).
   void morph(int i, float v);
+  // The other side's slider for the same move (an appended variant: the other side's variant
+  // of the same name); -1 for a middle slider or when the other side has no such variant.
+  int mirror_slider(int i) const;
   // A settings-file name whose region name starts at `p`, read as `regist` read its file.
   void morph(const std::string& name, size_t p, int side, float v);
   void save_morph(text_stream_interface& stream) const;

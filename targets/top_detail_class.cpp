@@ -112,3 +112,9 @@ void top_detail_class::save_morph(text_stream_interface& stream) {
 }
 
 int top_detail_class::get_parameter(const std::string& key) { return extend.get_parameter(key); }
+
+int top_detail_class::get_mirror_slider(int slider) {
+  if (tool_selected()) return -1;
+  const detail_targets_class* r = region();
+  return r != nullptr ? r->mirror_slider(slider) : -1;
+}

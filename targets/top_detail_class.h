@@ -33,6 +33,7 @@ class top_detail_class : public top_targets_base {
   float get_slider_value(int slider) override;
   void morph_by_parameters(int parameter) override;
   void morph(int slider, float value) override;
+  int get_mirror_slider(int slider) override;
   void morph(const std::string& name, float value) override;
   void save_morph(text_stream_interface& stream) override;
   int get_parameter(const std::string& key) override;

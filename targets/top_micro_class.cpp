@@ -94,3 +94,8 @@ void top_micro_class::morph(const std::string& name, float value) {
 void top_micro_class::save_morph(text_stream_interface& stream) {
   for (const detail_targets_class& r : regions) r.save_morph(stream);
 }
+
+int top_micro_class::get_mirror_slider(int slider) {
+  const detail_targets_class* r = region();
+  return r != nullptr ? r->mirror_slider(slider) : -1;
+}

@@ -32,6 +32,7 @@ class top_micro_class : public top_targets_base {
   vec3 get_slider_span(int slider) override;
   float get_slider_value(int slider) override;
   void morph(int slider, float value) override;
+  int get_mirror_slider(int slider) override;
   void morph(const std::string& name, float value) override;
   void save_morph(text_stream_interface& stream) override;
 

@@ -9,3 +9,5 @@ vec3 top_targets_base::get_slider_span(int) { return vec3(0, 0, 1); }
 void top_targets_base::morph_by_parameters(int) {}
 void top_targets_base::save_morph(text_stream_interface&) {}
 int top_targets_base::get_parameter(const std::string&) { return -1; }
+
+int top_targets_base::get_mirror_slider(int) { return -1; }

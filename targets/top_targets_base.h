@@ -38,6 +38,9 @@ class top_targets_base {
   virtual void morph_by_parameters(int parameter);
   // The user moved slider `slider` of the selected item to `value`.
   virtual void morph(int slider, float value) = 0;
+  // The slider on the other side of the body that "r-l"/"l-r" copy slider `slider` onto; -1
+  // when it has none (only sided categories have one).
+  virtual int get_mirror_slider(int slider);
   // The same, addressed by a target name as a settings-file line writes it.
   virtual void morph(const std::string& name, float value) = 0;
   // Writes the category's lines of the settings file.

@@ -98,6 +98,22 @@ TEST_F(Detail, SymmetryMirrorsAnAppendedVariantOntoTheOneOfTheSameName) {
   }
 }
 
+// "r-l" and "l-r" copy a row onto the slider the category names as its mirror: the same move
+// on the other side, an appended variant onto the other side's variant of the same name.
+TEST_F(Detail, TheMirrorOfASliderIsTheOtherSidesOfTheSameName) {
+  for (const char* f : {"l-ear-bump", "l-ear-pointed", "r-ear-pointed", "r-ear-wide"}) tree.add(d(f));
+  root.clear();
+  ASSERT_FALSE(root.regist());
+  targets_test::select(root, 1, ear);
+  top_targets_base& details = *root.categories[1];
+  // Left variants after the eight standard ones: bump (44), pointed (47); right: pointed (43),
+  // wide (46). 3 * move + side, side 1 right, 2 left.
+  const std::pair<int, int> cases[] = {{43, 47}, {47, 43}, {44, -1}, {46, -1}, {1, 2}, {2, 1}, {19, 20}, {0, -1}, {3, -1}};
+  for (const auto& [slider, mirror] : cases) EXPECT_EQ(details.get_mirror_slider(slider), mirror) << slider;
+  targets_test::select(root, 1, 0);  // the Tool parameters have no sides
+  EXPECT_EQ(details.get_mirror_slider(1), -1);
+}
+
 TEST_F(Detail, ADualSwapsDirectionInOneStep) {
   slide(1, ear, 1, 0.5f);
   slide(1, ear, 1, -0.3f);
