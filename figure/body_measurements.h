@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "plugin/kelvo/kv_types.h"
+#include "kelvo/kv_types.h"
 
 namespace body_measuring {
 

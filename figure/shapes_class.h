@@ -18,7 +18,7 @@
 #include "figure/joint_class.h"
 #include "figure/polygon_class.h"
 #include "figure/vertex_relation.h"
-#include "plugin/kelvo/window_interface.h"
+#include "kelvo/window_interface.h"
 
 class save_set;
 

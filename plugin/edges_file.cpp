@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "plugin/kelvo/host_interfaces.h"
+#include "kelvo/host_interfaces.h"
 #include "plugin/common/line_reader.h"
 #include "plugin/common/number_text.h"
 

@@ -7,7 +7,7 @@
 
 #include "figure/shapes_class.h"
 #include "plugin/common/globals.h"
-#include "plugin/kelvo/ref_ptr.h"
+#include "kelvo/ref_ptr.h"
 #include "plugin/common/line_reader.h"
 #include "plugin/common/report.h"
 #include "targets/name_match.h"

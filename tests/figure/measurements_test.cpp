@@ -10,8 +10,8 @@
 #include "host/window/headless_window_service.h"
 #include "memory_stream.h"
 #include "plugin/common/globals.h"
-#include "plugin/kelvo/scene_objects.h"
-#include "plugin/kelvo/window_interface.h"
+#include "kelvo/scene_objects.h"
+#include "kelvo/window_interface.h"
 #include "tests/common/test_folder.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/kelvo/host_interfaces.h"
+#include "kelvo/host_interfaces.h"
 
 class memory_stream : public text_stream_interface {
  public:

@@ -10,7 +10,7 @@
 #include "host/scene/scene.h"
 #include "memory_stream.h"
 #include "plugin/common/globals.h"
-#include "plugin/kelvo/scene_objects.h"
+#include "kelvo/scene_objects.h"
 #include "tests/common/test_folder.h"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <set>
 
 #include "plugin/identity.h"
-#include "plugin/kelvo/sdk_ids.h"
-#include "plugin/kelvo/window_interface.h"
+#include "kelvo/sdk_ids.h"
+#include "kelvo/window_interface.h"
 #include "session_fixture.h"
 
 TEST(ModuleExports, ExactlyTheSixFunctions) {

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/kelvo/host_interfaces.h"
-#include "plugin/kelvo/window_service.h"
+#include "kelvo/host_interfaces.h"
+#include "kelvo/window_service.h"
 
 namespace targets_test {
 
