@@ -9,7 +9,7 @@
 #include "kelvo/window_interface.h"
 #include "host/scene/motion.h"
 #include "host/streams/atomic_file.h"
-#include "plugin/common/number_text.h"
+#include "neutral/number_text.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "kelvo/host_interfaces.h"
 #include "plugin/common/line_reader.h"
 #include "plugin/common/report.h"
-#include "plugin/common/number_text.h"
+#include "neutral/number_text.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "figure/body_measurements.h"
+#include "neutral/body_measurements.h"
 #include "figure/joint_class.h"
 #include "figure/polygon_class.h"
 #include "figure/vertex_relation.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "figure/shapes_class.h"
-#include "plugin/common/number_text.h"
+#include "neutral/number_text.h"
 #include "support/fake_host.h"
 #include "support/fuzz_checks.h"
 #include "support/reader_invariants.h"

@@ -11,7 +11,7 @@
 #include "plugin/common/line_reader.h"
 #include "plugin/common/report.h"
 #include "targets/name_match.h"
-#include "plugin/common/number_text.h"
+#include "neutral/number_text.h"
 
 namespace {
 constexpr char_in_set<blank_chars> is_separator;

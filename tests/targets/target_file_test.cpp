@@ -14,7 +14,7 @@
 #include "support/fake_host.h"
 #include "support/nearest_float.h"
 #include "support/target_tree.h"
-#include "plugin/common/number_text.h"
+#include "neutral/number_text.h"
 #include "targets/target_class.h"
 
 using namespace targets_test;
