@@ -14,7 +14,7 @@
 #include "host/scene/scene.h"
 #include "kelvo/scene_objects.h"
 #include "sidefiles/uv_file.h"
-#include "support/fake_host.h"
+#include "tests/support/fake_host.h"
 #include "support/fuzz_checks.h"
 
 namespace {

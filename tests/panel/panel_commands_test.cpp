@@ -15,7 +15,7 @@
 #include "panel/slider_rows.h"
 #include "plugin/common/globals.h"
 #include "plugin/tavrik_window.h"
-#include "tests/common/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;
 

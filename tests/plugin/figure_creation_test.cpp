@@ -12,7 +12,7 @@
 #include "kelvo/scene_objects.h"
 #include "panel/slider_rows.h"
 #include "plugin/tavrik_window.h"
-#include "session_fixture.h"
+#include "tests/support/session_fixture.h"
 
 namespace fs = std::filesystem;
 

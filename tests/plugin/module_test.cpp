@@ -8,7 +8,7 @@
 #include "plugin/identity.h"
 #include "kelvo/sdk_ids.h"
 #include "kelvo/window_interface.h"
-#include "session_fixture.h"
+#include "tests/support/session_fixture.h"
 
 TEST(ModuleExports, ExactlyTheSixFunctions) {
   const std::string command = std::string("nm -D --defined-only ") + TAVRIK_BUNDLE_DIR + "/tavrik.so";
