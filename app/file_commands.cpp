@@ -6,10 +6,10 @@
 #include <ostream>
 
 #include "app/session_runner.h"
-#include "plugin/kelvo/window_interface.h"
+#include "kelvo/window_interface.h"
 #include "host/scene/motion.h"
 #include "host/streams/atomic_file.h"
-#include "plugin/common/number_text.h"
+#include "neutral/number_text.h"
 
 namespace {
 

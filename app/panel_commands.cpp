@@ -8,7 +8,7 @@
 
 #include "app/panel_rows.h"
 #include "app/session_runner.h"
-#include "plugin/kelvo/window_interface.h"
+#include "kelvo/window_interface.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include "app/session_runner.h"
 #include "host/scene/posing.h"
-#include "render.h"
+#include "tools/render/render.h"
 
 namespace {
 

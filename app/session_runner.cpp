@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <iostream>
 
-#include "plugin/common/number_text.h"
+#include "neutral/number_text.h"
 
 session_runner::session_runner(host_session& s, runner_options o, std::ostream& os)
     : session(s), options(std::move(o)), out(os) {}

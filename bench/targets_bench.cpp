@@ -16,9 +16,9 @@
 
 #include "host/streams/text_stream.h"
 #include "side_by_side.h"
-#include "support/fake_host.h"
-#include "support/registry_drive.h"
-#include "support/target_tree.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/registry_drive.h"
+#include "tests/support/target_tree.h"
 #include "targets/parameters.h"
 #include "targets/root_targets_class.h"
 #include "targets/top_macro_class.h"

@@ -9,10 +9,10 @@
 
 #include "figure/joint_table.h"
 #include "figure/shapes_class.h"
-#include "plugin/kelvo/host_interfaces.h"
+#include "kelvo/host_interfaces.h"
 #include "plugin/common/line_reader.h"
 #include "plugin/common/report.h"
-#include "plugin/common/number_text.h"
+#include "neutral/number_text.h"
 
 namespace {
 

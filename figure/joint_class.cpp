@@ -2,7 +2,7 @@
 
 #include <boost/array.hpp>
 
-#include "plugin/kelvo/scene_objects.h"
+#include "kelvo/scene_objects.h"
 
 void joint_class::init(const std::string& name_, int dad_, bool ball_) {
   name = name_;

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "figure/vertex_relation.h"
-#include "plugin/kelvo/kv_types.h"
+#include "kelvo/kv_types.h"
 
 class part_class;
 class scene_interface;

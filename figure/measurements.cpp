@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "figure/body_measurements.h"
+#include "neutral/body_measurements.h"
 #include "figure/shapes_class.h"
 #include "plugin/common/globals.h"
-#include "plugin/kelvo/scene_objects.h"
+#include "kelvo/scene_objects.h"
 
 namespace {
 

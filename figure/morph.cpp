@@ -2,8 +2,8 @@
 // positions from their marker vertices, reset and snapshot.
 #include "figure/shapes_class.h"
 #include "plugin/common/globals.h"
-#include "plugin/kelvo/ref_ptr.h"
-#include "plugin/kelvo/scene_objects.h"
+#include "kelvo/ref_ptr.h"
+#include "kelvo/scene_objects.h"
 #include "plugin/common/report.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "figure/polygon_class.h"
 
-#include "plugin/kelvo/scene_objects.h"
+#include "kelvo/scene_objects.h"
 
 void polygon_class::init(const std::string& name_) {
   name = name_;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "figure/vertex_relation.h"
-#include "plugin/kelvo/kv_types.h"
+#include "kelvo/kv_types.h"
 
 class polygon_mesh_class;
 class part_class;

@@ -4,9 +4,9 @@
 
 #include "figure/shapes_class.h"
 #include "plugin/common/globals.h"
-#include "plugin/kelvo/ref_ptr.h"
-#include "plugin/kelvo/scene_objects.h"
-#include "plugin/kelvo/sdk_ids.h"
+#include "kelvo/ref_ptr.h"
+#include "kelvo/scene_objects.h"
+#include "kelvo/sdk_ids.h"
 #include "plugin/common/report.h"
 
 // Rectangles of the shared texture into which the second texture-coordinate set of the

@@ -14,11 +14,11 @@
 #include <utility>
 #include <vector>
 
-#include "figure/body_measurements.h"
+#include "neutral/body_measurements.h"
 #include "figure/joint_class.h"
 #include "figure/polygon_class.h"
 #include "figure/vertex_relation.h"
-#include "plugin/kelvo/window_interface.h"
+#include "kelvo/window_interface.h"
 
 class save_set;
 

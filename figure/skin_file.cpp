@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "plugin/common/number_text.h"
+#include "neutral/number_text.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <vector>
 
-#include "plugin/kelvo/scene_objects.h"
+#include "kelvo/scene_objects.h"
 #include "plugin/common/report.h"
 
 namespace {

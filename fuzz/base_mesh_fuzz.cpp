@@ -6,7 +6,7 @@
 
 #include "figure/joint_table.h"
 #include "figure/shapes_class.h"
-#include "support/fake_host.h"
+#include "tests/support/fake_host.h"
 #include "support/fuzz_checks.h"
 
 using fuzz::finite;

@@ -14,7 +14,7 @@
 #include "plugin/common/globals.h"
 #include "plugin/control_file.h"
 #include "plugin/tavrik_window.h"
-#include "support/fake_host.h"
+#include "tests/support/fake_host.h"
 #include "support/fuzz_checks.h"
 
 using fuzz::require;

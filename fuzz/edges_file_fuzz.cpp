@@ -5,7 +5,7 @@
 #include <string>
 
 #include "plugin/edges_file.h"
-#include "support/fake_host.h"
+#include "tests/support/fake_host.h"
 #include "support/fuzz_checks.h"
 
 using fuzz::require;

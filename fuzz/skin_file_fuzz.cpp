@@ -9,7 +9,7 @@
 
 #include "figure/skin_file.h"
 #include "figure/skin_importer.h"
-#include "support/fake_host.h"
+#include "tests/support/fake_host.h"
 #include "support/fuzz_checks.h"
 #include "support/small_figure.h"
 

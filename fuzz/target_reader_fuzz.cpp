@@ -7,8 +7,8 @@
 #include <string>
 
 #include "figure/shapes_class.h"
-#include "plugin/common/number_text.h"
-#include "support/fake_host.h"
+#include "neutral/number_text.h"
+#include "tests/support/fake_host.h"
 #include "support/fuzz_checks.h"
 #include "support/reader_invariants.h"
 #include "targets/target_class.h"

@@ -12,9 +12,9 @@
 #include "figure/shapes_class.h"
 #include "host/app/headless_host.h"
 #include "host/scene/scene.h"
-#include "plugin/kelvo/scene_objects.h"
+#include "kelvo/scene_objects.h"
 #include "sidefiles/uv_file.h"
-#include "support/fake_host.h"
+#include "tests/support/fake_host.h"
 #include "support/fuzz_checks.h"
 
 namespace {

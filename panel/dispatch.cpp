@@ -2,7 +2,7 @@
 // a busy window or a pending scene drops the event) and the morphs they run in a morph frame.
 #include "figure/shapes_class.h"
 #include "panel/slider_rows.h"
-#include "plugin/kelvo/ref_ptr.h"
+#include "kelvo/ref_ptr.h"
 #include "plugin/common/report.h"
 #include "targets/root_targets_class.h"
 

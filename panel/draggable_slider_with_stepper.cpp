@@ -1,6 +1,6 @@
 #include "panel/draggable_slider_with_stepper.h"
 
-#include "plugin/common/number_text.h"
+#include "neutral/number_text.h"
 
 namespace {
 constexpr int step_width = 10;

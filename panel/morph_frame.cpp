@@ -2,7 +2,7 @@
 // load runs: categories moved, the figure updated inside one scene change, rows and
 // measurements refreshed, with the window busy throughout.
 #include "figure/shapes_class.h"
-#include "plugin/kelvo/scene_guards.h"
+#include "kelvo/scene_guards.h"
 #include "plugin/common/report.h"
 #include "plugin/tavrik_window.h"
 

@@ -2,9 +2,9 @@
 // the macro rows' active state.
 #include "figure/shapes_class.h"
 #include "panel/slider_rows.h"
-#include "plugin/kelvo/ref_ptr.h"
-#include "plugin/kelvo/scene_guards.h"
-#include "plugin/kelvo/scene_objects.h"
+#include "kelvo/ref_ptr.h"
+#include "kelvo/scene_guards.h"
+#include "kelvo/scene_objects.h"
 #include "plugin/common/report.h"
 
 tavrik_window::parameter_slider* tavrik_window::parameter_row(int index) {

@@ -3,9 +3,9 @@
 #include "figure/shapes_class.h"
 #include "panel/slider_rows.h"
 #include "plugin/common/globals.h"
-#include "plugin/kelvo/ref_ptr.h"
-#include "plugin/kelvo/scene_guards.h"
-#include "plugin/kelvo/scene_objects.h"
+#include "kelvo/ref_ptr.h"
+#include "kelvo/scene_guards.h"
+#include "kelvo/scene_objects.h"
 #include "plugin/common/report.h"
 #include "plugin/tavrik_window.h"
 

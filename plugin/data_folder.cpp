@@ -8,8 +8,8 @@
 #include "plugin/common/globals.h"
 #include "plugin/control_file.h"
 #include "plugin/identity.h"
-#include "plugin/kelvo/host_interfaces.h"
-#include "plugin/kelvo/ref_ptr.h"
+#include "kelvo/host_interfaces.h"
+#include "kelvo/ref_ptr.h"
 #include "plugin/tavrik_window.h"
 
 namespace fs = std::filesystem;

@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "plugin/kelvo/host_interfaces.h"
+#include "kelvo/host_interfaces.h"
 #include "plugin/common/line_reader.h"
-#include "plugin/common/number_text.h"
+#include "neutral/number_text.h"
 
 std::vector<int32_t> read_edges(text_stream_interface& stream) {
   std::vector<int32_t> edges;

@@ -1,8 +1,8 @@
 // The module's entry points: what the host asks before and when it creates the window.
-#include "plugin/kelvo/exports.h"
+#include "kelvo/exports.h"
 
 #include "plugin/identity.h"
-#include "plugin/kelvo/sdk_ids.h"
+#include "kelvo/sdk_ids.h"
 #include "plugin/tavrik_window.h"
 
 bool TAVRIK_CALL has_interface(const interface_id_class& iid, kelvo_interface* /*host*/) {

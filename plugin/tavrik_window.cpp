@@ -6,7 +6,7 @@
 #include "panel/slider_rows.h"
 #include "plugin/common/globals.h"
 #include "plugin/identity.h"
-#include "plugin/kelvo/scene_objects.h"
+#include "kelvo/scene_objects.h"
 
 namespace {
 

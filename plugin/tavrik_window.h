@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/kelvo/scene_guards.h"
-#include "plugin/kelvo/window_interface.h"
+#include "kelvo/scene_guards.h"
+#include "kelvo/window_interface.h"
 #include "targets/root_targets_class.h"
 
 class tavrik_window : public window_interface {

@@ -8,8 +8,8 @@
 #include "plugin/common/file_checks.h"
 #include "plugin/common/globals.h"
 #include "plugin/common/report.h"
-#include "plugin/kelvo/ref_ptr.h"
-#include "plugin/kelvo/scene_objects.h"
+#include "kelvo/ref_ptr.h"
+#include "kelvo/scene_objects.h"
 
 namespace {
 

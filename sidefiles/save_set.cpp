@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "plugin/kelvo/ref_ptr.h"
+#include "kelvo/ref_ptr.h"
 #include "plugin/common/line_reader.h"
 
 namespace fs = std::filesystem;

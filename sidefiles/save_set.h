@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/kelvo/host_interfaces.h"
+#include "kelvo/host_interfaces.h"
 
 class save_set {
  public:

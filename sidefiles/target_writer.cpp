@@ -6,9 +6,9 @@
 #include "plugin/dialogs/filepath_dialog.h"
 #include "plugin/common/file_checks.h"
 #include "plugin/common/globals.h"
-#include "plugin/kelvo/ref_ptr.h"
-#include "plugin/kelvo/scene_guards.h"
-#include "plugin/kelvo/scene_objects.h"
+#include "kelvo/ref_ptr.h"
+#include "kelvo/scene_guards.h"
+#include "kelvo/scene_objects.h"
 #include "plugin/tavrik_window.h"
 #include "targets/target_class.h"
 

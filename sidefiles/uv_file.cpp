@@ -6,7 +6,7 @@
 #include <boost/tokenizer.hpp>
 
 #include "plugin/common/line_reader.h"
-#include "plugin/common/number_text.h"
+#include "neutral/number_text.h"
 
 namespace {
 

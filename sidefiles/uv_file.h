@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/kelvo/kv_types.h"
+#include "kelvo/kv_types.h"
 
 class line_reader;
 class text_stream_interface;

@@ -9,8 +9,8 @@
 #include "figure/shapes_class.h"
 #include "plugin/common/line_reader.h"
 #include "plugin/common/report.h"
-#include "plugin/kelvo/ref_ptr.h"
-#include "plugin/kelvo/scene_objects.h"
+#include "kelvo/ref_ptr.h"
+#include "kelvo/scene_objects.h"
 #include "sidefiles/uv_file.h"
 
 namespace {

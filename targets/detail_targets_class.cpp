@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "plugin/common/globals.h"
-#include "plugin/common/number_text.h"
+#include "neutral/number_text.h"
 #include "targets/name_tables.h"
 #include "targets/translate.h"
 

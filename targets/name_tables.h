@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "plugin/kelvo/kv_types.h"
+#include "kelvo/kv_types.h"
 
 // Ethnic groups of the macro model; the last, unnamed, group takes every other ethnic.
 extern const std::array<const char*, 5> ETHNIC;

@@ -5,7 +5,7 @@
 
 #include "plugin/common/line_reader.h"
 #include "targets/name_match.h"
-#include "plugin/common/number_text.h"
+#include "neutral/number_text.h"
 #include "targets/parameters.h"
 #include "targets/root_targets_class.h"
 #include "targets/settings_line.h"

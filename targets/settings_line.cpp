@@ -1,6 +1,6 @@
 #include "targets/settings_line.h"
 
-#include "plugin/common/number_text.h"
+#include "neutral/number_text.h"
 #include "plugin/common/report.h"
 
 void write_setting(text_stream_interface& stream, const char* key, float value) {

@@ -2,6 +2,6 @@
 // six decimals.
 #pragma once
 
-#include "plugin/kelvo/host_interfaces.h"
+#include "kelvo/host_interfaces.h"
 
 void write_setting(text_stream_interface& stream, const char* key, float value);

@@ -7,11 +7,11 @@
 
 #include "figure/shapes_class.h"
 #include "plugin/common/globals.h"
-#include "plugin/kelvo/ref_ptr.h"
+#include "kelvo/ref_ptr.h"
 #include "plugin/common/line_reader.h"
 #include "plugin/common/report.h"
 #include "targets/name_match.h"
-#include "plugin/common/number_text.h"
+#include "neutral/number_text.h"
 
 namespace {
 constexpr char_in_set<blank_chars> is_separator;

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/kelvo/host_interfaces.h"
+#include "kelvo/host_interfaces.h"
 
 // One record of a target: base-mesh vertex number and offset in scene units.
 using target_record = std::pair<int, vec3>;

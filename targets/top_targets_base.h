@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "plugin/kelvo/host_interfaces.h"
+#include "kelvo/host_interfaces.h"
 
 class top_targets_base {
  public:

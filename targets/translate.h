@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "plugin/kelvo/host_interfaces.h"
+#include "kelvo/host_interfaces.h"
 
 inline std::string translate(kelvo_interface& host, const char* id) {
   const char* t = host.gettext(id);

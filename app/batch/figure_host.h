@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/session_runner.h"
-#include "figure/body_measurements.h"
+#include "neutral/body_measurements.h"
 #include "host/session/host_session.h"
 
 namespace batch {

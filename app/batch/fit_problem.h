@@ -10,7 +10,7 @@
 
 #include "app/batch/figure_host.h"
 #include "app/batch/slider_catalogue.h"
-#include "figure/body_measurements.h"
+#include "neutral/body_measurements.h"
 
 namespace batch {
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "plugin/kelvo/kv_types.h"
+#include "kelvo/kv_types.h"
 
 namespace fuzz {
 

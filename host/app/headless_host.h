@@ -12,8 +12,8 @@
 #include "host/scene/scene.h"
 #include "host_log.h"
 #include "host_tools.h"
-#include "plugin/kelvo/host_interfaces.h"
-#include "plugin/kelvo/sdk_ids.h"
+#include "kelvo/host_interfaces.h"
+#include "kelvo/sdk_ids.h"
 #include "preference_store.h"
 
 namespace kvh {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/streams/ref_counted.h"
-#include "plugin/kelvo/mark_elements.h"
+#include "kelvo/mark_elements.h"
 
 namespace kvh {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/streams/ref_counted.h"
-#include "plugin/kelvo/host_interfaces.h"
+#include "kelvo/host_interfaces.h"
 
 namespace kvh {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "plugin/kelvo/exports.h"
+#include "kelvo/exports.h"
 
 // An export by the plain name most builds give it and by the name the 32-bit Windows
 // build gives it (the standard calling convention's "_name@<argument bytes>"), which the

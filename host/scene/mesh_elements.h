@@ -6,7 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "plugin/kelvo/scene_objects.h"
+#include "kelvo/scene_objects.h"
 
 namespace kvh {
 

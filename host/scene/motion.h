@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/streams/ref_counted.h"
-#include "plugin/kelvo/scene_objects.h"
+#include "kelvo/scene_objects.h"
 
 namespace kvh {
 

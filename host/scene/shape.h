@@ -9,7 +9,7 @@
 
 #include "host/streams/ref_counted.h"
 #include "mesh_elements.h"
-#include "plugin/kelvo/scene_objects.h"
+#include "kelvo/scene_objects.h"
 #include "surface.h"
 
 namespace kvh {

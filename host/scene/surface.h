@@ -7,7 +7,7 @@
 #include <string>
 
 #include "host/streams/ref_counted.h"
-#include "plugin/kelvo/scene_objects.h"
+#include "kelvo/scene_objects.h"
 
 namespace kvh {
 

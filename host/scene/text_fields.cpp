@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "plugin/common/number_text.h"
+#include "neutral/number_text.h"
 
 namespace kvh {
 

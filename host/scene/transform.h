@@ -4,7 +4,7 @@
 
 #include <array>
 
-#include "plugin/kelvo/kv_types.h"
+#include "kelvo/kv_types.h"
 
 namespace kvh {
 

@@ -1,7 +1,7 @@
 #include "host/session/host_session.h"
 
-#include "plugin/kelvo/sdk_ids.h"
-#include "plugin/kelvo/window_interface.h"
+#include "kelvo/sdk_ids.h"
+#include "kelvo/window_interface.h"
 
 host_session::host_session(session_options options) : options_(std::move(options)) {
   service_ = std::make_unique<headless_window_service>(module_loader::resource_folder(options_.bundle_folder),

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "plugin/kelvo/ref_ptr.h"
+#include "kelvo/ref_ptr.h"
 
 namespace kvh {
 

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "atomic_file.h"
-#include "plugin/kelvo/host_interfaces.h"
+#include "kelvo/host_interfaces.h"
 #include "ref_counted.h"
 
 namespace kvh {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "plugin/kelvo/kv_types.h"
-#include "plugin/kelvo/window_service.h"
+#include "kelvo/kv_types.h"
+#include "kelvo/window_service.h"
 
 namespace kelvo_window {
 

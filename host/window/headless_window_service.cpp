@@ -8,7 +8,7 @@
 
 #include "host/window/layout_loader.h"
 #include "host/window/xml_text.h"
-#include "plugin/kelvo/unknown_interface.h"
+#include "kelvo/unknown_interface.h"
 
 namespace {
 

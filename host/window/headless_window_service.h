@@ -10,8 +10,8 @@
 
 #include "host/window/string_table.h"
 #include "host/window/window_records.h"
-#include "plugin/kelvo/window_interface.h"
-#include "plugin/kelvo/window_service.h"
+#include "kelvo/window_interface.h"
+#include "kelvo/window_service.h"
 
 struct window_service_options {
   kv::point_class start_position{40, 40};       // frame position of every new top-level window

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/kelvo/kv_types.h"
-#include "plugin/kelvo/window_service.h"
+#include "kelvo/kv_types.h"
+#include "kelvo/window_service.h"
 
 namespace kelvo_window {
 

@@ -6,7 +6,7 @@
 
 #include "host/window/item_list.h"
 #include "host/window/window_dump.h"
-#include "plugin/kelvo/window_interface.h"
+#include "kelvo/window_interface.h"
 
 using kelvo_window::describe;
 

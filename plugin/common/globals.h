@@ -1,11 +1,11 @@
 // Process-wide state of the plug-in shell: the host interface, the data folder and its
 // flags, the window's smallest size and the symmetry switch.
-// This folder is the plug-in's ground floor: it includes only itself and the SDK (plugin/kelvo).
+// This folder is the plug-in's ground floor: it includes only itself and the SDK (kelvo).
 #pragma once
 
 #include <string>
 
-#include "plugin/kelvo/host_interfaces.h"
+#include "kelvo/host_interfaces.h"
 
 extern kelvo_interface* xkelvo;  // host interface of the most recently constructed window
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "plugin/kelvo/host_interfaces.h"
+#include "kelvo/host_interfaces.h"
 
 namespace {
 // The host refuses a line that does not fit the room offered and keeps it for the next call;

@@ -6,7 +6,7 @@
 #include <tuple>
 #include <vector>
 
-#include "plugin/kelvo/host_interfaces.h"
+#include "kelvo/host_interfaces.h"
 
 namespace {
 std::string vformat(const char* format, va_list args) {

@@ -5,7 +5,7 @@
 
 #include "plugin/dialogs/file_type_rules.h"
 #include "plugin/common/globals.h"
-#include "plugin/kelvo/ref_ptr.h"
+#include "kelvo/ref_ptr.h"
 
 bool filepath_dialog(std::string& path, int count, char const** types, bool open) {
   path.clear();

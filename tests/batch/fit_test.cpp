@@ -13,7 +13,7 @@
 #include "app/batch/figure_values.h"
 #include "app/batch/fit_problem.h"
 #include "app/batch/slider_catalogue.h"
-#include "tests/common/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -18,7 +18,7 @@
 #include <thread>
 #include <vector>
 
-#include "tests/common/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;
 

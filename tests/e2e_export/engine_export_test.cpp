@@ -10,9 +10,9 @@
 
 #include "app/panel_rows.h"
 #include "figure/shapes_class.h"
-#include "figure_session.h"
+#include "tests/support/figure_session.h"
 #include "host/export/scene_export.h"
-#include "tests/common/gltf_readback.h"
+#include "tests/support/gltf_readback.h"
 
 using namespace sidefiles_test;
 using namespace gltf_test;

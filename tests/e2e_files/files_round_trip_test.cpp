@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;
 

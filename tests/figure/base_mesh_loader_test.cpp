@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "figure/shapes_class.h"
-#include "memory_stream.h"
+#include "tests/support/memory_stream.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include "host/app/headless_host.h"
 #include "host/scene/scene.h"
 #include "host/window/headless_window_service.h"
-#include "memory_stream.h"
+#include "tests/support/memory_stream.h"
 #include "plugin/common/globals.h"
-#include "plugin/kelvo/scene_objects.h"
-#include "plugin/kelvo/window_interface.h"
-#include "tests/common/test_folder.h"
+#include "kelvo/scene_objects.h"
+#include "kelvo/window_interface.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "figure/shapes_class.h"
 #include "host/app/headless_host.h"
 #include "host/scene/scene.h"
-#include "memory_stream.h"
+#include "tests/support/memory_stream.h"
 #include "plugin/common/globals.h"
-#include "plugin/kelvo/scene_objects.h"
-#include "tests/common/test_folder.h"
+#include "kelvo/scene_objects.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "figure/skin_file.h"
-#include "memory_stream.h"
+#include "tests/support/memory_stream.h"
 
 namespace {
 

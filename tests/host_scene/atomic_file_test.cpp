@@ -6,7 +6,7 @@
 #include <cstring>
 
 #include "host/streams/atomic_file.h"
-#include "scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 using namespace kvh;
 using namespace kvh_test;

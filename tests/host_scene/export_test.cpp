@@ -11,8 +11,8 @@
 #include "host/export/scene_export.h"
 #include "host/scene/posing.h"
 #include "host/scene/surface.h"
-#include "scene_fixture.h"
-#include "tests/common/gltf_readback.h"
+#include "tests/support/scene_fixture.h"
+#include "tests/support/gltf_readback.h"
 
 using namespace kvh;
 using namespace kvh_test;

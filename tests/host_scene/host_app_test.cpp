@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 using namespace kvh;
 using namespace kvh_test;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/scene/posing.h"
-#include "scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 using namespace kvh;
 using namespace kvh_test;

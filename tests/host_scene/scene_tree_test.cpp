@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "host/streams/ref_counted.h"
-#include "scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 using namespace kvh;
 using namespace kvh_test;

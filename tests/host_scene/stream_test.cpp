@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <array>
 
-#include "scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 using namespace kvh;
 using namespace kvh_test;

@@ -1,7 +1,7 @@
 // Surfaces and master surfaces: layers, settings, and the ".klvsfc" file round trip.
 #include <gtest/gtest.h>
 
-#include "scene_fixture.h"
+#include "tests/support/scene_fixture.h"
 
 using namespace kvh;
 using namespace kvh_test;

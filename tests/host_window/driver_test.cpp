@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "test_windows.h"
+#include "tests/support/test_windows.h"
 
 using namespace window_test;
 

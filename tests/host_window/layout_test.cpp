@@ -6,7 +6,7 @@
 
 #include "host/window/layout_loader.h"
 #include "host/window/xml_text.h"
-#include "test_windows.h"
+#include "tests/support/test_windows.h"
 
 using kelvo_window::layout_document;
 using kelvo_window::layout_error;

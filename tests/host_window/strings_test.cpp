@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/window/string_table.h"
-#include "test_windows.h"
+#include "tests/support/test_windows.h"
 
 using namespace window_test;
 

@@ -2,7 +2,7 @@
 // idle rounds.
 #include <gtest/gtest.h>
 
-#include "test_windows.h"
+#include "tests/support/test_windows.h"
 
 using namespace window_test;
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/common/test_folder.h"
+#include "tests/support/test_folder.h"
 #include "tests/monkey/monkey.h"
 
 namespace {

@@ -11,11 +11,11 @@
 #include "figure/shapes_class.h"
 #include "host/session/host_session.h"
 #include "host/window/window_dump.h"
-#include "plugin/kelvo/scene_objects.h"
+#include "kelvo/scene_objects.h"
 #include "panel/slider_rows.h"
 #include "plugin/common/globals.h"
 #include "plugin/tavrik_window.h"
-#include "tests/common/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -7,7 +7,7 @@
 #include "host/window/headless_window_service.h"
 #include "host/window/window_driver.h"
 #include "panel/draggable_slider_with_stepper.h"
-#include "tests/common/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

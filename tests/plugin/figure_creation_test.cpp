@@ -9,10 +9,10 @@
 #include "figure/shapes_class.h"
 #include "host/scene/posing.h"
 #include "plugin/common/globals.h"
-#include "plugin/kelvo/scene_objects.h"
+#include "kelvo/scene_objects.h"
 #include "panel/slider_rows.h"
 #include "plugin/tavrik_window.h"
-#include "session_fixture.h"
+#include "tests/support/session_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -9,7 +9,7 @@
 
 #include "host/app/headless_host.h"
 #include "plugin/common/line_reader.h"
-#include "tests/common/test_folder.h"
+#include "tests/support/test_folder.h"
 
 using namespace std::string_literals;
 

@@ -6,7 +6,7 @@
 #include "plugin/common/globals.h"
 #include "plugin/identity.h"
 #include "plugin/tavrik_window.h"
-#include "session_fixture.h"
+#include "tests/support/session_fixture.h"
 
 namespace fs = std::filesystem;
 

@@ -6,9 +6,9 @@
 #include <set>
 
 #include "plugin/identity.h"
-#include "plugin/kelvo/sdk_ids.h"
-#include "plugin/kelvo/window_interface.h"
-#include "session_fixture.h"
+#include "kelvo/sdk_ids.h"
+#include "kelvo/window_interface.h"
+#include "tests/support/session_fixture.h"
 
 TEST(ModuleExports, ExactlyTheSixFunctions) {
   const std::string command = std::string("nm -D --defined-only ") + TAVRIK_BUNDLE_DIR + "/tavrik.so";

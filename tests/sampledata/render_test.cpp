@@ -14,7 +14,7 @@
 #pragma GCC diagnostic pop
 #endif
 
-#include "render.h"
+#include "tools/render/render.h"
 #include "sample_reader.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // the placeholder trap.
 #include <gtest/gtest.h>
 
-#include "plugin/kelvo/handler_interface.h"
-#include "plugin/kelvo/window_interface.h"
+#include "kelvo/handler_interface.h"
+#include "kelvo/window_interface.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/kelvo/handler_interface.h"
-#include "plugin/kelvo/window_interface.h"
+#include "kelvo/handler_interface.h"
+#include "kelvo/window_interface.h"
 
 namespace {
 

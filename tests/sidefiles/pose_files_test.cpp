@@ -1,6 +1,6 @@
 // Pose files beside a settings file: when one is written and under which name, the host
 // switch during the write, the XML preference on loading, and the reported failures.
-#include "figure_session.h"
+#include "tests/support/figure_session.h"
 #include "host/scene/motion.h"
 #include "host/scene/shape.h"
 

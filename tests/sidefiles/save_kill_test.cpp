@@ -15,7 +15,7 @@
 #include <map>
 #include <thread>
 
-#include "figure_session.h"
+#include "tests/support/figure_session.h"
 #include "host/streams/atomic_file.h"
 #include "sidefiles/save_set.h"
 #include "targets/parameters.h"

@@ -2,7 +2,7 @@
 // failure, the side files beside the settings file, and what loading restores.
 #include <cmath>
 
-#include "figure_session.h"
+#include "tests/support/figure_session.h"
 #include "host/scene/shape.h"
 #include "targets/parameters.h"
 

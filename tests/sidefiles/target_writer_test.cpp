@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "figure_session.h"
+#include "tests/support/figure_session.h"
 
 using namespace sidefiles_test;
 

@@ -9,9 +9,9 @@
 #include "host/app/headless_host.h"
 #include "host/scene/scene.h"
 #include "host/streams/text_stream.h"
-#include "plugin/kelvo/scene_objects.h"
+#include "kelvo/scene_objects.h"
 #include "sidefiles/uv_file.h"
-#include "tests/common/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;
 

@@ -12,7 +12,7 @@
 #include "host/app/headless_host.h"
 #include "host/scene/scene.h"
 #include "host/scene/surface.h"
-#include "tests/common/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "app/serve/confined_path.h"
 #include "app/serve/page_request.h"
 #include "app/serve/studio_session.h"
-#include "tests/common/test_folder.h"
+#include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::json;

@@ -1,6 +1,6 @@
 // Detail and micro regions: two-way moves, symmetry with the sign rules of the horizontal
 // shifts, slider values, captions, spans and which sliders a region shows.
-#include "support/registry_fixture.h"
+#include "tests/support/registry_fixture.h"
 
 using namespace targets_test;
 

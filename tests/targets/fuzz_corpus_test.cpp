@@ -10,7 +10,7 @@
 #include <string>
 
 #include "plugin/common/globals.h"
-#include "support/reader_invariants.h"
+#include "fuzz/support/reader_invariants.h"
 
 namespace {
 

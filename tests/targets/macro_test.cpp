@@ -3,7 +3,7 @@
 // names of ethnics, the menu of groups and the visibility of ethnic sliders.
 #include <filesystem>
 
-#include "support/registry_fixture.h"
+#include "tests/support/registry_fixture.h"
 
 using namespace targets_test;
 

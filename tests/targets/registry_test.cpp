@@ -1,6 +1,6 @@
 // The scan of the targets folder and the naming rules of every category: which slider of
 // which tab and item drives each file, what is refused and with which message.
-#include "support/registry_fixture.h"
+#include "tests/support/registry_fixture.h"
 #include "targets/name_match.h"
 
 using namespace targets_test;

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <vector>
 
-#include "support/registry_drive.h"
-#include "support/registry_fixture.h"
+#include "tests/support/registry_drive.h"
+#include "tests/support/registry_fixture.h"
 #include "tests/sampledata/sample_reader.h"
 
 using namespace targets_test;

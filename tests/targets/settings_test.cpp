@@ -1,6 +1,6 @@
 // The registry's side of the morph settings file: the exact text written, the line rules of
 // the reader and its routing to the categories, and the round trip.
-#include "support/registry_fixture.h"
+#include "tests/support/registry_fixture.h"
 
 using namespace targets_test;
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "support/fake_host.h"
-#include "support/nearest_float.h"
-#include "support/target_tree.h"
-#include "plugin/common/number_text.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/nearest_float.h"
+#include "tests/support/target_tree.h"
+#include "neutral/number_text.h"
 #include "targets/target_class.h"
 
 using namespace targets_test;

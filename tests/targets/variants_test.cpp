@@ -2,7 +2,7 @@
 // details folder's gender trees, and the "Tool" sliders of the Base tab.
 #include <map>
 
-#include "support/registry_fixture.h"
+#include "tests/support/registry_fixture.h"
 #include "targets/extend_parts_target_class.h"
 
 using namespace targets_test;

@@ -1,10 +1,10 @@
 // Compile-time check of the 32-bit exports: the bytes each export takes from the stack,
-// computed from the argument types declared in plugin/kelvo/exports.h, equal the number in its
+// computed from the argument types declared in kelvo/exports.h, equal the number in its
 // decorated name in the module-definition file. Built for the 32-bit target only; a
 // mismatch stops the build.
 #include <type_traits>
 
-#include "plugin/kelvo/exports.h"
+#include "kelvo/exports.h"
 #include "def_export_bytes.h"  // generated from resources/windows/tavrik.def
 
 namespace {

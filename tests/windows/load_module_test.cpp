@@ -11,7 +11,7 @@
 
 #include "host/loader/module_loader.h"
 #include "plugin/identity.h"
-#include "plugin/kelvo/sdk_ids.h"
+#include "kelvo/sdk_ids.h"
 #include "tests/windows/minimal_host.h"
 
 namespace {

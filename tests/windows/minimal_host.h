@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/kelvo/host_interfaces.h"
-#include "plugin/kelvo/window_service.h"
+#include "kelvo/host_interfaces.h"
+#include "kelvo/window_service.h"
 
 // The bytes of one resource of `module`, empty when it has none of that type, name and language.
 std::string module_resource(HMODULE module, const char* type, const char* name, WORD language);

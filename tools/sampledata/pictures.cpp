@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "preview.h"
-#include "render.h"
+#include "tools/render/render.h"
 #include "targets.h"
 
 namespace sample {

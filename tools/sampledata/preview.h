@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "figure.h"
-#include "render.h"
+#include "tools/render/render.h"
 
 namespace sample {
 

@@ -1,5 +1,7 @@
 // Strict conversion of one text field to a number, as the target and settings readers need:
 // the whole field must be the number, and anything else is a failure, never an exception.
+// Neutral ground (neutral/): the host's readers and the plug-in's both use it; it includes
+// nothing of either side.
 #pragma once
 
 #include <charconv>

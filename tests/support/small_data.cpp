@@ -1,4 +1,4 @@
-#include "small_data.h"
+#include "tests/support/small_data.h"
 
 #include <cstdio>
 #include <fstream>

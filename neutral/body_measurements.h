@@ -1,13 +1,15 @@
 // The six body measurements (height, height in heads, inseam, bust, waist and hip girths)
 // as a pure function of the body mesh's vertex positions. Touches no scene and no window:
 // the window's fields, the runner's batch modes and the fit all take their numbers from here.
+// Neutral ground (neutral/): the plug-in and the runner both use it; of the contract it takes
+// only the plain value types.
 #pragma once
 
 #include <array>
 #include <cstdint>
 #include <functional>
 
-#include "plugin/kelvo/kv_types.h"
+#include "kelvo/kv_types.h"
 
 namespace body_measuring {
 

@@ -16,8 +16,8 @@
 #include "host/session/host_session.h"
 #include "plugin/common/globals.h"
 #include "plugin/tavrik_window.h"
-#include "small_data.h"
-#include "tests/common/test_folder.h"
+#include "tests/support/small_data.h"
+#include "tests/support/test_folder.h"
 
 namespace sidefiles_test {
 

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/session/host_session.h"
-#include "tests/common/test_folder.h"
+#include "tests/support/test_folder.h"
 
 
 inline std::unique_ptr<host_session> make_session(const std::filesystem::path& prefs, const std::string& language = "en",

@@ -7,9 +7,9 @@
 #include <cmath>
 #include <string>
 
-#include "support/fake_host.h"
-#include "support/registry_drive.h"
-#include "support/target_tree.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/registry_drive.h"
+#include "tests/support/target_tree.h"
 #include "targets/parameters.h"
 #include "targets/root_targets_class.h"
 #include "targets/top_additional_class.h"

@@ -1,4 +1,4 @@
-#include "plugin/common/number_text.h"
+#include "neutral/number_text.h"
 
 bool parse_int_field(const char* first, const char* last, int& out) {
   int v = 0;

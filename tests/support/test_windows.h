@@ -12,7 +12,7 @@
 
 #include "host/window/headless_window_service.h"
 #include "host/window/window_driver.h"
-#include "plugin/kelvo/window_interface.h"
+#include "kelvo/window_interface.h"
 
 namespace window_test {
 

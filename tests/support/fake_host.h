@@ -11,77 +11,14 @@
 #include <string>
 #include <vector>
 
-#include "plugin/kelvo/host_interfaces.h"
-#include "plugin/kelvo/window_service.h"
+#include "kelvo/host_interfaces.h"
+#include "kelvo/window_service.h"
+#include "tests/support/memory_stream.h"
 
 namespace targets_test {
 
-// A line stream over text held in memory. Reading strips "\n" and "\r\n" like the host;
-// writing collects the text and, when a path is given, writes the file on the last release.
-class memory_stream final : public text_stream_interface {
- public:
-  static memory_stream* reading(const std::string& text) {
-    auto* s = new memory_stream;
-    size_t start = 0;
-    while (start < text.size()) {
-      size_t end = text.find('\n', start);
-      if (end == std::string::npos) end = text.size();
-      std::string line = text.substr(start, end - start);
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-      s->lines_.push_back(line);
-      start = end + 1;
-    }
-    return s;
-  }
-  static memory_stream* writing(std::string path = {}) {
-    auto* s = new memory_stream;
-    s->path_ = std::move(path);
-    s->writing_ = true;
-    return s;
-  }
-
-  int AddRef() override { return ++count_; }
-  int Release() override {
-    const int left = --count_;
-    if (left == 0) {
-      if (writing_ && !path_.empty()) std::ofstream(path_, std::ios::binary) << text_;
-      delete this;
-    }
-    return left;
-  }
-  bool is_end() override { return writing_ || next_ >= lines_.size(); }
-  bool read_line(char* buffer, int size) override {
-    if (is_end() || size <= 0) return false;
-    const std::string& l = lines_[next_];
-    if (l.size() >= static_cast<size_t>(size)) return false;  // never cut: stays next, as the host's
-    ++next_;
-    l.copy(buffer, l.size());
-    buffer[l.size()] = '\0';
-    return true;
-  }
-  void rewind() override { next_ = 0; }
-  text_stream_interface& write(const char* text) override {
-    text_ += text;
-    return *this;
-  }
-  text_stream_interface& end_line() override {
-    text_ += "\n";
-    return *this;
-  }
-  bool failed() override { return false; }
-
-  const std::string& text() const { return text_; }
-
- private:
-  memory_stream() = default;
-  ~memory_stream() override = default;
-  std::vector<std::string> lines_;
-  size_t next_ = 0;
-  std::string text_;
-  std::string path_;
-  bool writing_ = false;
-  int count_ = 1;
-};
+// The one memory stream of the tests, also under this namespace (targets_test::memory_stream).
+using ::memory_stream;
 
 class stub_window_service final : public window_service_interface {
  public:

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "host/export/gltf_config.h"
-#include "plugin/kelvo/kv_types.h"
+#include "kelvo/kv_types.h"
 
 namespace gltf_test {
 

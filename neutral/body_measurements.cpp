@@ -1,4 +1,4 @@
-#include "figure/body_measurements.h"
+#include "neutral/body_measurements.h"
 
 #include <algorithm>
 #include <cmath>
