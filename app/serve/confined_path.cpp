@@ -1,6 +1,26 @@
 #include "app/serve/confined_path.h"
 
+#include <fcntl.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+#if defined(__linux__) && defined(SYS_openat2)
+#include <linux/openat2.h>
+#endif
+
 namespace fs = std::filesystem;
+
+namespace {
+
+bool inside(const fs::path& real, const fs::path& base) {
+  const fs::path rel = real.lexically_relative(base);
+  return !rel.empty() && *rel.begin() != "..";
+}
+
+}  // namespace
 
 fs::path confined_path(const fs::path& root, const std::string& name, std::string& error) {
   if (name.find('\0') != std::string::npos) {
@@ -13,22 +33,82 @@ fs::path confined_path(const fs::path& root, const std::string& name, std::strin
     return {};
   }
   std::error_code ec;
-  const fs::path base = fs::weakly_canonical(fs::absolute(root, ec), ec);
+  const fs::path base = fs::canonical(fs::absolute(root, ec), ec);
   if (ec) {
     error = "the folder " + root.string() + " cannot be reached: " + ec.message();
     return {};
   }
-  // Links are followed as far as they exist, so a link inside the folder that points out of
-  // it is refused too.
-  const fs::path full = fs::weakly_canonical(base / relative, ec);
-  if (ec) {
-    error = "\"" + name + "\" cannot be reached: " + ec.message();
-    return {};
+  const std::string outside = "\"" + name + "\" is outside the folder " + root.string();
+  fs::path current = base;  // real (no links, no "..") while `missing` is false
+  bool missing = false;
+  for (const fs::path& part : relative) {
+    if (part.empty() || part == ".") continue;
+    if (part == "..") {
+      if (missing) {
+        error = "\"" + name + "\" goes back out of a folder that does not exist";
+        return {};
+      }
+      if (current == base) {
+        error = outside;
+        return {};
+      }
+      current = current.parent_path();
+      continue;
+    }
+    fs::path next = current / part;
+    if (!missing) {
+      const fs::file_status status = fs::symlink_status(next, ec);
+      if (status.type() == fs::file_type::not_found) {
+        missing = true;
+      } else if (ec) {
+        error = "\"" + name + "\" cannot be reached: " + ec.message();
+        return {};
+      } else if (status.type() == fs::file_type::symlink) {
+        // Where the link really leads, links inside it followed too; a link to nothing is
+        // refused, since writing through it would make a file wherever it points.
+        next = fs::canonical(next, ec);
+        if (ec) {
+          error = "\"" + name + "\" leads through a link to nothing";
+          return {};
+        }
+        if (!inside(next, base)) {
+          error = outside;
+          return {};
+        }
+      }
+    }
+    current = std::move(next);
   }
-  const fs::path inside = full.lexically_relative(base);
-  if (inside.empty() || *inside.begin() == "..") {
-    error = "\"" + name + "\" is outside the folder " + root.string();
-    return {};
+  return current;
+}
+
+int open_confined(const fs::path& root, const std::string& name, std::string& error) {
+  const fs::path real = confined_path(root, name, error);
+  if (!error.empty()) return -1;
+  std::error_code ec;
+  const fs::path base = fs::canonical(fs::absolute(root, ec), ec);
+  const fs::path rel = real.lexically_relative(base);
+#if defined(__linux__) && defined(SYS_openat2)
+  const int dir = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir < 0) {
+    error = "the folder " + root.string() + " cannot be opened: " + std::strerror(errno);
+    return -1;
   }
-  return full;
+  open_how how{};
+  how.flags = O_RDONLY | O_CLOEXEC;
+  how.resolve = RESOLVE_BENEATH | RESOLVE_NO_MAGICLINKS;
+  const int fd = static_cast<int>(::syscall(SYS_openat2, dir, rel.c_str(), &how, sizeof how));
+  const int err = errno;
+  ::close(dir);
+  if (fd >= 0) return fd;
+  if (err != ENOSYS && err != EPERM) {
+    error = "\"" + name + "\" cannot be opened: " + std::strerror(err);
+    return -1;
+  }
+#endif
+  // Without openat2 (older kernels, or a sandbox that forbids it): the checked real path,
+  // whose last name must not have become a link since.
+  const int fd2 = ::open(real.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd2 < 0) error = "\"" + name + "\" cannot be opened: " + std::strerror(errno);
+  return fd2;
 }

@@ -17,6 +17,16 @@ CLI::App* add_serve_command(CLI::App& app, serve_options& o) {
   serve->add_option("--data", o.data_folder, "the data folder; folder dialogs answer inside it")->capture_default_str();
   serve->add_option("--lang", o.language, "language of the host: en or ja")->capture_default_str()->check(CLI::IsMember({"en", "ja"}));
   serve->add_option("--host", o.address, "address to listen on")->capture_default_str();
+  serve->add_option("--allow-host", o.host_names,
+                    "a host name pages may use to reach a server listening on another address than loopback");
+  serve->add_option("--token", o.token,
+                    "the token pages must carry (default: a random one, printed in the address)")
+      ->check([](const std::string& t) {
+        return t.size() >= 16 && t.find_first_not_of("0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ-_") ==
+                                     std::string::npos
+                   ? std::string()
+                   : std::string("a token has at least 16 letters, digits, '-' or '_'");
+      });
   serve->add_option("--out", o.files_folder, "folder for saved files and downloads; file dialogs stay inside it")->capture_default_str();
   serve->add_option("--bundle", o.bundle_folder, "the plug-in's bundle folder (module and resources)")->capture_default_str();
   serve->add_option("--web", o.web_folder, "the page's files")->capture_default_str();
@@ -46,11 +56,22 @@ int run_serve(const serve_options& o) {
     return 2;
   }
 
+  studio_access access;
+  access.token = o.token.empty() ? make_studio_token() : o.token;
+  for (const std::string& name : o.host_names) {
+    std::string host;
+    if (!parse_host_header(name, host) || name.find(':') != std::string::npos) {
+      std::cerr << "kelvo-host: not a host name: " << name << "\n";
+      return 2;
+    }
+    access.names.push_back(host);
+  }
+
   asio::io_context io;
   std::unique_ptr<studio_server> server;
   try {
     server = std::make_unique<studio_server>(io, asio::ip::tcp::endpoint(address, static_cast<unsigned short>(o.port)),
-                                             fs::absolute(o.web_folder), fs::absolute(o.files_folder));
+                                             fs::absolute(o.web_folder), fs::absolute(o.files_folder), access);
   } catch (const std::exception& e) {
     std::cerr << "kelvo-host: cannot listen on " << o.address << ":" << o.port << ": " << e.what() << "\n";
     return 2;
@@ -74,7 +95,9 @@ int run_serve(const serve_options& o) {
   server->attach(session);
   std::cout << banner << "\n";
   const std::string shown_host = address.is_v6() ? "[" + o.address + "]" : o.address;
-  std::cout << "studio: http://" << shown_host << ":" << server->port() << "/" << std::endl;
+  // The token goes in the address: whoever opens it is the user who started the server (or
+  // someone they gave it to); anyone else on the machine gets 403.
+  std::cout << "studio: http://" << shown_host << ":" << server->port() << "/?token=" << access.token << std::endl;
 
   asio::signal_set signals(io, SIGINT, SIGTERM);
   signals.async_wait([&](const boost::system::error_code&, int) {

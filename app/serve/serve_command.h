@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace CLI {
 class App;
@@ -16,6 +17,8 @@ struct serve_options {
   std::string language = "en";
   std::string preference_folder;  // empty: <files folder>/preferences
   std::string address = "127.0.0.1";
+  std::vector<std::string> host_names;  // names the server answers to besides addresses and localhost
+  std::string token;                    // empty: a random one
   int port = 8765;
 };
 

@@ -1,16 +1,16 @@
 #include "app/serve/studio_server.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
-#include <deque>
-#include <fstream>
 #include <optional>
 
 #include "app/serve/confined_path.h"
-#include "app/serve/page_request.h"
+#include "app/serve/page_socket.h"
 #include "app/serve/studio_session.h"
 
 namespace beast = boost::beast;
@@ -22,8 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Messages waiting for a slow page beyond this make the server close it.
-constexpr std::size_t most_waiting_messages = 20000;
+// How long a connection that never became a page's socket may wait for its next request.
+constexpr std::chrono::seconds http_idle_time(10);
 
 std::string mime_type(const fs::path& file) {
   const std::string ext = file.extension().string();
@@ -36,101 +36,40 @@ std::string mime_type(const fs::path& file) {
   return "application/octet-stream";
 }
 
-}  // namespace
-
-// One page's WebSocket: reads its messages for the session and writes what the session
-// sends, one write at a time.
-class page_socket : public std::enable_shared_from_this<page_socket> {
- public:
-  page_socket(tcp::socket&& socket, studio_server& server) : ws_(std::move(socket)), server_(server) {}
-
-  void start(http::request<http::string_body> request) {
-    ws_.read_message_max(page_request_max_bytes);
-    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
-    ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
-      if (ec) return;
-      self->page_ = self->server_.add_page(self);
-      if (studio_session* s = self->server_.session()) s->page_opened(self->page_);
-      self->read();
-    });
-  }
-
-  void send(std::shared_ptr<const std::string> message, bool binary) {
-    if (closed_) return;
-    if (waiting_.size() >= most_waiting_messages) {
-      close();
-      return;
+// The bytes of a regular file opened under `root`, or false.
+bool read_confined(const fs::path& root, const std::string& name, std::string& bytes) {
+  std::string error;
+  const int fd = open_confined(root, name, error);
+  if (fd < 0) return false;
+  struct stat info {};
+  bool ok = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+  if (ok) {
+    bytes.resize(static_cast<std::size_t>(info.st_size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+      const ssize_t n = ::read(fd, &bytes[done], bytes.size() - done);
+      if (n < 0) ok = false;
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
     }
-    waiting_.emplace_back(std::move(message), binary);
-    if (waiting_.size() == 1) write();
+    bytes.resize(done);  // the file may have shrunk since
   }
-
-  void close() {
-    if (closed_) return;
-    closed_ = true;
-    beast::error_code ec;
-    beast::get_lowest_layer(ws_).socket().shutdown(tcp::socket::shutdown_both, ec);
-  }
-
- private:
-  void read() {
-    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) {
-        self->gone();
-        return;
-      }
-      if (!self->ws_.got_text()) {
-        self->buffer_.consume(self->buffer_.size());
-        self->send(std::make_shared<const std::string>(R"({"type":"error","error":"expected a text message"})"), false);
-      } else {
-        const std::string text = beast::buffers_to_string(self->buffer_.data());
-        self->buffer_.consume(self->buffer_.size());
-        if (studio_session* s = self->server_.session()) s->page_message(self->page_, text);
-      }
-      self->read();
-    });
-  }
-
-  void write() {
-    ws_.binary(waiting_.front().second);
-    ws_.async_write(asio::buffer(*waiting_.front().first), [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) {
-        self->waiting_.clear();
-        self->close();
-        return;
-      }
-      self->waiting_.pop_front();
-      if (!self->waiting_.empty()) self->write();
-    });
-  }
-
-  void gone() {
-    if (page_ == 0) return;
-    server_.remove_page(page_);
-    if (studio_session* s = server_.session()) s->page_closed(page_);
-    page_ = 0;
-    closed_ = true;
-  }
-
-  websocket::stream<beast::tcp_stream> ws_;
-  studio_server& server_;
-  beast::flat_buffer buffer_;
-  std::deque<std::pair<std::shared_ptr<const std::string>, bool>> waiting_;
-  int page_ = 0;
-  bool closed_ = false;
-};
-
-namespace {
+  ::close(fd);
+  return ok;
+}
 
 // One HTTP connection: static files, or the upgrade to a page's WebSocket.
 class http_connection : public std::enable_shared_from_this<http_connection> {
  public:
-  http_connection(tcp::socket&& socket, studio_server& server) : stream_(std::move(socket)), server_(server) {}
+  http_connection(tcp::socket&& socket, studio_server& server) : stream_(std::move(socket)), server_(server) {
+    server_.connection_opened();
+  }
+  ~http_connection() { server_.connection_closed(); }
 
   void read() {
     parser_.emplace();
     parser_->body_limit(64 * 1024);
-    stream_.expires_after(std::chrono::seconds(30));
+    stream_.expires_after(http_idle_time);
     http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       if (ec) return;
       self->handle(self->parser_->release());
@@ -138,57 +77,73 @@ class http_connection : public std::enable_shared_from_this<http_connection> {
   }
 
  private:
-  // On a loopback address only requests naming a loopback host are served: a web site whose
-  // name is made to point at 127.0.0.1 must not reach the studio.
-  bool host_allowed(const http::request<http::string_body>& request) const {
-    if (!server_.loopback_only()) return true;
-    const auto host = request.find(http::field::host);
-    if (host == request.end()) return false;
-    std::string name(host->value());
-    const auto colon = name.rfind(':');
-    if (colon != std::string::npos && name.find(']', colon) == std::string::npos) name.erase(colon);
-    return name == "127.0.0.1" || name == "localhost" || name == "[::1]";
+  using request_type = http::request<http::string_body>;
+
+  // The one host name the request names, or empty when it names none, several or a bad one.
+  static std::string host_of(const request_type& request) {
+    if (request.count(http::field::host) != 1) return "";
+    std::string name;
+    return parse_host_header(std::string(request[http::field::host]), name) ? name : "";
   }
 
-  void handle(http::request<http::string_body> request) {
+  void handle(request_type request) {
+    const studio_access& access = server_.access();
     const std::string target(request.target());
-    if (!host_allowed(request)) return respond_text(request, http::status::forbidden, "unknown host name");
+    const std::size_t question = target.find('?');
+    const std::string path = target.substr(0, question);
+    const std::string query = question == std::string::npos ? "" : target.substr(question + 1);
+    const std::string host = host_of(request);
+    if (host.empty()) return respond_text(request, http::status::bad_request, "the request needs one Host header");
+    // A web site whose name is made to point at this machine must not reach the studio.
+    if (!access.host_allowed(host)) return respond_text(request, http::status::forbidden, "unknown host name");
+    if (!access.token_given(query, std::string(request[http::field::cookie])))
+      return respond_text(request, http::status::forbidden,
+                          "this studio needs its token: open the address the server printed when it started");
     if (websocket::is_upgrade(request)) {
-      if (target != "/ws") return respond_text(request, http::status::not_found, "no WebSocket here; use /ws");
+      if (path != "/ws") return respond_text(request, http::status::not_found, "no WebSocket here; use /ws");
       // Only pages served by this server may open a socket: another site open in the same
       // browser must not drive the plug-in.
       const auto origin = request.find(http::field::origin);
-      const auto host = request.find(http::field::host);
-      if (origin != request.end() &&
-          (host == request.end() || std::string(origin->value()) != "http://" + std::string(host->value())))
+      if (origin != request.end() && std::string(origin->value()) != "http://" + std::string(request[http::field::host]))
         return respond_text(request, http::status::forbidden, "the page comes from another site");
+      if (server_.page_count() >= studio_most_pages)
+        return respond_text(request, http::status::service_unavailable,
+                            "too many pages are open (" + std::to_string(studio_most_pages) + ")");
       stream_.expires_never();
       std::make_shared<page_socket>(stream_.release_socket(), server_)->start(std::move(request));
       return;
     }
     if (request.method() != http::verb::get && request.method() != http::verb::head)
       return respond_text(request, http::status::method_not_allowed, "only GET and HEAD");
-    std::string path = target.substr(0, target.find('?'));
+    // The address printed at start carries the token: the page keeps it in a cookie and is
+    // sent on to the same address without it, so it does not stay in the address bar.
+    if (access.token_in_query(query)) return redirect(request, path);
     if (path.compare(0, 10, "/textures/") == 0) return respond_picture(request, path.substr(10));
     fs::path root = server_.web_folder();
-    if (path == "/") path = "/index.html";
-    if (path.compare(0, 7, "/files/") == 0) {
+    std::string name = path == "/" ? "index.html" : path.substr(1);
+    const bool files = path.compare(0, 7, "/files/") == 0;
+    if (files) {
       root = server_.files_folder();
-      path = path.substr(6);
+      name = path.substr(7);
     }
-    std::string error;
-    const fs::path file = confined_path(root, path.substr(1), error);
-    std::error_code ec;
-    if (!error.empty() || path.find('%') != std::string::npos || !fs::is_regular_file(file, ec))
+    std::string body;
+    if (path.find('%') != std::string::npos || !read_confined(root, name, body))
       return respond_text(request, http::status::not_found, "not found: " + path);
-    std::ifstream in(file, std::ios::binary);
-    std::string body((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    respond_ok(request, std::move(body), mime_type(file), "no-store",
-               root == server_.files_folder() ? file.filename().string() : std::string());
+    respond_ok(request, std::move(body), mime_type(name), "no-store", files ? fs::path(name).filename().string() : "");
+  }
+
+  void redirect(const request_type& request, const std::string& path) {
+    http::response<http::string_body> response(http::status::see_other, request.version());
+    response.set(http::field::location, path);
+    response.set(http::field::set_cookie, server_.access().cookie());
+    response.set(http::field::cache_control, "no-store");
+    response.keep_alive(request.keep_alive());
+    response.prepare_payload();
+    send(std::move(response));
   }
 
   // A surface picture the figure frames name: "/textures/<number>.png".
-  void respond_picture(const http::request<http::string_body>& request, const std::string& name) {
+  void respond_picture(const request_type& request, const std::string& name) {
     std::shared_ptr<const std::string> png;
     const std::size_t dot = name.find('.');
     if (dot > 0 && dot <= 9 && name.substr(dot) == ".png" &&
@@ -201,8 +156,8 @@ class http_connection : public std::enable_shared_from_this<http_connection> {
 
   // A file's bytes (only their length for HEAD); with `attachment`, the browser saves them
   // under that name.
-  void respond_ok(const http::request<http::string_body>& request, std::string body, const std::string& type,
-                  const char* cache, const std::string& attachment = std::string()) {
+  void respond_ok(const request_type& request, std::string body, const std::string& type, const char* cache,
+                  const std::string& attachment = std::string()) {
     http::response<http::string_body> response(http::status::ok, request.version());
     response.set(http::field::content_type, type);
     response.set(http::field::cache_control, cache);
@@ -218,7 +173,7 @@ class http_connection : public std::enable_shared_from_this<http_connection> {
     send(std::move(response));
   }
 
-  void respond_text(const http::request<http::string_body>& request, http::status status, const std::string& text) {
+  void respond_text(const request_type& request, http::status status, const std::string& text) {
     http::response<http::string_body> response(status, request.version());
     response.set(http::field::content_type, "text/plain; charset=utf-8");
     response.keep_alive(request.keep_alive());
@@ -249,13 +204,15 @@ class http_connection : public std::enable_shared_from_this<http_connection> {
 }  // namespace
 
 studio_server::studio_server(asio::io_context& io, const tcp::endpoint& endpoint, fs::path web_folder,
-                             fs::path files_folder)
-    : io_(io), acceptor_(io), web_(std::move(web_folder)), files_(std::move(files_folder)),
-      loopback_only_(endpoint.address().is_loopback()) {
+                             fs::path files_folder, studio_access access)
+    : io_(io), acceptor_(io), accept_pause_(io), web_(std::move(web_folder)), files_(std::move(files_folder)),
+      access_(std::move(access)) {
+  access_.loopback_only = endpoint.address().is_loopback();
   acceptor_.open(endpoint.protocol());
   acceptor_.set_option(asio::socket_base::reuse_address(true));
   acceptor_.bind(endpoint);
   acceptor_.listen(asio::socket_base::max_listen_connections);
+  access_.port = acceptor_.local_endpoint().port();
   accept();
 }
 
@@ -264,12 +221,27 @@ unsigned short studio_server::port() const { return acceptor_.local_endpoint().p
 void studio_server::accept() {
   acceptor_.async_accept([this](beast::error_code ec, tcp::socket socket) {
     if (ec == asio::error::operation_aborted) return;
+    if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space || ec == asio::error::no_memory ||
+        ec.value() == ENFILE) {
+      // Out of file descriptors: the waiting connection stays in the queue; trying again at
+      // once would only spin. Idle connections time out and free some meanwhile.
+      accept_pause_.expires_after(std::chrono::milliseconds(200));
+      accept_pause_.async_wait([this](beast::error_code wait) {
+        if (!wait) accept();
+      });
+      return;
+    }
     if (!ec) {
-      // A knob move is answered by a few small messages in a row; without this the second
-      // waits for the page's acknowledgement of the first (tens of milliseconds).
-      beast::error_code ignored;
-      socket.set_option(tcp::no_delay(true), ignored);
-      std::make_shared<http_connection>(std::move(socket), *this)->read();
+      if (connections_ >= studio_most_connections) {
+        beast::error_code ignored;
+        socket.close(ignored);
+      } else {
+        // A knob move is answered by a few small messages in a row; without this the second
+        // waits for the page's acknowledgement of the first (tens of milliseconds).
+        beast::error_code ignored;
+        socket.set_option(tcp::no_delay(true), ignored);
+        std::make_shared<http_connection>(std::move(socket), *this)->read();
+      }
     }
     accept();
   });
@@ -292,6 +264,7 @@ void studio_server::close() {
   asio::post(io_, [this] {
     beast::error_code ec;
     acceptor_.close(ec);
+    accept_pause_.cancel();
     for (auto& entry : pages_)
       if (auto p = entry.second.lock()) p->close();
   });

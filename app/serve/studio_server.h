@@ -5,21 +5,30 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 
+#include "app/serve/studio_access.h"
+
 class studio_session;
 class page_socket;
 
+// Pages open at once, and connections of any kind (pages, page loads, pictures).
+constexpr int studio_most_pages = 64;
+constexpr int studio_most_connections = 256;
+
 class studio_server {
  public:
-  // Listens on `endpoint` (port 0 picks a free one). Throws when it cannot bind.
+  // Listens on `endpoint` (port 0 picks a free one). Throws when it cannot bind. `access`
+  // says who may use it (its port is filled in here).
   studio_server(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
-                std::filesystem::path web_folder, std::filesystem::path files_folder);
+                std::filesystem::path web_folder, std::filesystem::path files_folder, studio_access access);
   void attach(studio_session& session) { session_ = &session; }
   unsigned short port() const;
+  const studio_access& access() const { return access_; }
   // Sends to one page (page > 0) or every page (0). Thread-safe.
   void send(int page, std::shared_ptr<const std::string> message, bool binary);
   // Stops accepting and closes every page.
@@ -29,18 +38,22 @@ class studio_server {
   studio_session* session() const { return session_; }
   const std::filesystem::path& web_folder() const { return web_; }
   const std::filesystem::path& files_folder() const { return files_; }
-  bool loopback_only() const { return loopback_only_; }  // listening on a loopback address
   int add_page(std::shared_ptr<page_socket> page);
   void remove_page(int page);
+  int page_count() const { return static_cast<int>(pages_.size()); }
+  void connection_opened() { ++connections_; }
+  void connection_closed() { --connections_; }
 
  private:
   void accept();
 
   boost::asio::io_context& io_;
   boost::asio::ip::tcp::acceptor acceptor_;
+  boost::asio::steady_timer accept_pause_;
   std::filesystem::path web_, files_;
-  bool loopback_only_;
+  studio_access access_;
   studio_session* session_ = nullptr;
   std::map<int, std::weak_ptr<page_socket>> pages_;
   int next_page_ = 1;
+  int connections_ = 0;
 };

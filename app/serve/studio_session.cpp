@@ -1,9 +1,11 @@
 #include "app/serve/studio_session.h"
 
+#include <algorithm>
 #include <chrono>
 #include <future>
 #include <nlohmann/json.hpp>
 #include <iostream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -36,17 +38,51 @@ const char* item_kind(int kind) {
   return kind == dialog_interface::path_folder ? "folder" : kind == dialog_interface::path_file ? "file" : "new-file";
 }
 
-// What a download writes, under the files folder, and the session line that writes it.
+// What a download writes into downloads/ of the files folder, and the session line that
+// writes it (the file's name goes between `before` and `after`).
 struct download_kind {
   const char* what;
   const char* file;
-  const char* line;
+  const char* before;
+  const char* after;
+  bool needs_figure;  // the plug-in itself says what is wrong when there is no figure to save
 };
 const download_kind downloads[] = {
-    {"glb", "downloads/figure.glb", "export glb downloads/figure.glb"},
-    {"obj", "downloads/figure.obj", "export obj downloads/figure.obj"},
-    {"tvk", "downloads/settings.tvk", "save downloads/settings.tvk ok"},
-    {"png", "downloads/figure.png", "render downloads/figure.png front side"},
+    {"glb", "figure.glb", "export glb ", "", true},
+    {"obj", "figure.obj", "export obj ", "", true},
+    {"tvk", "settings.tvk", "save ", " ok", false},
+    {"png", "figure.png", "render ", " front side", true},
+};
+
+bool has_figure(kvh::host_scene* scene) {
+  if (scene == nullptr) return false;
+  for (kvh::scene_shape* shape : scene->shapes())
+    if (shape->kind() == kvh::shape_kind::polygon_mesh) return true;
+  return false;
+}
+
+// A folder of its own for one download's files, inside `folder`; removed with what is left
+// in it at the end.
+class download_folder {
+ public:
+  explicit download_folder(const fs::path& folder) {
+    std::random_device random;
+    for (int attempt = 0; attempt < 16 && path_.empty(); ++attempt) {
+      const fs::path p = folder / (".writing-" + std::to_string(random()));
+      std::error_code ec;
+      if (fs::create_directory(p, ec)) path_ = p;
+    }
+  }
+  ~download_folder() {
+    std::error_code ec;
+    if (!path_.empty()) fs::remove_all(path_, ec);
+  }
+  download_folder(const download_folder&) = delete;
+  download_folder& operator=(const download_folder&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
 };
 
 }  // namespace
@@ -81,6 +117,7 @@ class studio_session::worker {
     window_.full(session_->driver());
     figure_.whole(session_->host().scene());
     sent_log_ = session_->host().log().size();
+    name_folders();
     return true;
   }
 
@@ -104,11 +141,20 @@ class studio_session::worker {
       holder_ = 0;
       send_changes();
     }
+    if (let_go_ == page) let_go_ = 0;
   }
+
+  // The page gets the whole figure (its changes were dropped while it was behind).
+  void page_behind(int page) { owner_.send(page, figure_.whole(session_->host().scene()), true); }
 
   void apply(int page, const page_request& r) {
     files_read_ = 0;
     const auto started = std::chrono::steady_clock::now();
+    release_silent_holder(page);
+    // Work that takes long is said to every page, so they know why their actions wait.
+    const bool long_work = r.kind == page_request::download;
+    if (long_work)
+      owner_.send(0, text({{"type", "progress"}, {"work", r.what + " download"}, {"page", page}}));
     std::string error;
     std::string url;
     try {
@@ -116,7 +162,9 @@ class studio_session::worker {
     } catch (const std::exception& e) {
       error = e.what();
     }
-    if (files_read_ > 0) owner_.send(0, text({{"type", "progress"}, {"files", files_read_}, {"done", true}}));
+    error = shown_paths(error);
+    if (files_read_ > 0 || long_work)
+      owner_.send(0, text({{"type", "progress"}, {"files", files_read_}, {"done", true}}));
     send_changes();
     // How long the server took (the action, then reading and sending what changed).
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count();
@@ -127,6 +175,82 @@ class studio_session::worker {
   }
 
  private:
+  // Another page wants to act while `holder_` holds the mouse and has said nothing for a
+  // while (a page that pressed and never let go): its knob is let go, as if it had.
+  void release_silent_holder(int page) {
+    window_driver& d = session_->driver();
+    if (!d.mouse_held() || holder_ == page || holder_ == 0) return;
+    if (owner_.silence(holder_) < studio_hold_silence) return;
+    d.release();
+    let_go_ = holder_;
+    holder_ = 0;
+    send_changes();
+  }
+
+  // Writes a download inside the real files folder: the runner writes into a fresh folder of
+  // its own under downloads/, whose files then take the place of those of the same names
+  // there (a link of such a name is replaced, never written through).
+  std::string download(int page, const download_kind& k, std::string& url) {
+    (void)page;
+    if (k.needs_figure && !has_figure(session_->host().scene())) return "no figure yet: build one with New first";
+    std::error_code ec;
+    const fs::path out = fs::canonical(owner_.options_.files_folder, ec);
+    if (ec) return "the files folder cannot be reached: " + ec.message();
+    const fs::path folder = out / "downloads";
+    const fs::file_status status = fs::symlink_status(folder, ec);
+    if (status.type() == fs::file_type::symlink)
+      return "downloads/ in the files folder is a link; downloads are written only into a real folder there";
+    if (status.type() == fs::file_type::not_found) {
+      fs::create_directory(folder, ec);
+      if (ec) return "cannot make the folder downloads/: " + ec.message();
+    } else if (status.type() != fs::file_type::directory) {
+      return "downloads in the files folder is not a folder";
+    }
+    download_folder scratch(folder);
+    if (scratch.path().empty()) return "cannot make a folder for the download in downloads/";
+    const std::string relative = "downloads/" + scratch.path().filename().string() + "/" + k.file;
+    std::string problem = runner_->execute(std::string(k.before) + relative + k.after);
+    runner_text_.str("");
+    if (!problem.empty()) return problem;
+    if (!fs::is_regular_file(scratch.path() / k.file)) return std::string("the download wrote no ") + k.file;
+    for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path(), ec)) {
+      const fs::path to = folder / entry.path().filename();
+      if (fs::symlink_status(to, ec).type() == fs::file_type::directory)
+        return "cannot put " + entry.path().filename().string() + " in downloads/: a folder has that name";
+      fs::rename(entry.path(), to, ec);
+      if (ec) return "cannot put " + entry.path().filename().string() + " in downloads/: " + ec.message();
+    }
+    if (ec) return "cannot read the download's folder: " + ec.message();
+    url = std::string("/files/downloads/") + k.file;
+    return "";
+  }
+
+  // `text` with the server's folders named as the page knows them: the data folder, the
+  // files folder and the system's temporary folder, whose full paths are the server's own.
+  std::string shown_paths(std::string text) const {
+    for (const auto& r : shown_folders_) {
+      for (std::size_t at = text.find(r.first); at != std::string::npos; at = text.find(r.first, at + r.second.size()))
+        text.replace(at, r.first.size(), r.second);
+    }
+    return text;
+  }
+
+  void name_folders() {
+    std::vector<std::pair<std::string, std::string>> names;
+    auto add = [&names](const fs::path& folder, const std::string& shown) {
+      std::error_code ec;
+      for (const fs::path& p : {fs::absolute(folder, ec), fs::weakly_canonical(folder, ec)})
+        if (!p.empty() && p != p.root_path()) names.emplace_back((p / "").string(), shown);
+    };
+    add(owner_.options_.files_folder, "<out>/");
+    add(owner_.options_.data_folder, "<data>/");
+    std::error_code ec;
+    add(fs::temp_directory_path(ec), "<temporary>/");
+    // The longest first, so a folder inside another is named by the inner one.
+    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
+    shown_folders_ = std::move(names);
+  }
+
   // The picture number of a surface's image file; one that cannot be shown is said once in
   // the server's output and the page draws that mesh in its plain colour.
   int picture(const std::string& path, bool& see_through) {
@@ -153,28 +277,32 @@ class studio_session::worker {
       case page_request::popup: return result(d.choose_popup(control(r.control), r.index));
       case page_request::type: return result(d.type_number(control(r.control), r.value));
       case page_request::press: {
+        if (d.mouse_held() && holder_ != page) return "the mouse is held on another page";
         window_interface* w = window_.window(r.window);
         if (w == nullptr || session_->windows().find_window(*w) == nullptr)
           return "there is no window " + std::to_string(r.window) + " now";
         const action_result a = d.press(*w, kv::point_class(r.x, r.y));
-        if (a.ok()) holder_ = page;
+        if (a.ok()) {
+          holder_ = page;
+          if (let_go_ == page) let_go_ = 0;
+        }
         return a.error;
       }
       case page_request::move:
       case page_request::release:
         if (d.mouse_held() && holder_ != page) return "the mouse is held on another page";
+        if (!d.mouse_held() && let_go_ == page) {
+          let_go_ = 0;
+          return "the knob was let go after " + std::to_string(studio_hold_silence.count()) +
+                 " seconds without a move, for another page";
+        }
         if (r.kind == page_request::move) return result(d.move(kv::point_class(r.x, r.y)));
         holder_ = 0;
         return result(d.release());
       case page_request::key: d.set_key_down(r.key_code, r.down); return "";
       case page_request::download:
         for (const download_kind& k : downloads)
-          if (r.what == k.what) {
-            const std::string problem = runner_->execute(k.line);
-            runner_text_.str("");
-            if (problem.empty()) url = std::string("/files/") + k.file;
-            return problem;
-          }
+          if (r.what == k.what) return download(page, k, url);
         return "unknown download";
       case page_request::answer: return "there is no question waiting for an answer";
     }
@@ -194,7 +322,7 @@ class studio_session::worker {
     json entries = json::array();
     const auto& log = session_->host().log();
     for (std::size_t i = from; i < log.size(); ++i)
-      entries.push_back({{"kind", log_kind(log[i].kind)}, {"text", log[i].text}, {"asked", log[i].asked},
+      entries.push_back({{"kind", log_kind(log[i].kind)}, {"text", shown_paths(log[i].text)}, {"asked", log[i].asked},
                          {"answer", log[i].answer}});
     return {{"type", "log"}, {"entries", std::move(entries)}};
   }
@@ -235,7 +363,7 @@ class studio_session::worker {
     flush_log();
     const int number = ++questions_;
     json q = {{"type", "question"}, {"question", number}, {"kind", dialog != nullptr ? "dialog" : "box"},
-              {"text", shown}};
+              {"text", shown_paths(shown)}};
     if (dialog != nullptr) {
       q["title"] = dialog->title();
       json items = json::array();
@@ -281,7 +409,7 @@ class studio_session::worker {
         answer.strings = std::move(strings);
         break;
       }
-      owner_.answer_error(from, number, error);
+      owner_.answer_error(from, number, shown_paths(error));
     }
     {
       std::lock_guard<std::mutex> lock(owner_.mutex_);
@@ -300,6 +428,8 @@ class studio_session::worker {
   figure_frames figure_;
   std::size_t sent_log_ = 0;
   int holder_ = 0;  // the page that pressed the mouse
+  int let_go_ = 0;  // the page whose held knob was let go for another page (told at its next move)
+  std::vector<std::pair<std::string, std::string>> shown_folders_;  // full path -> as shown
   long long serial_ = 0;
   int questions_ = 0;
   int files_read_ = 0;
@@ -345,7 +475,8 @@ void studio_session::page_opened(int page) {
   std::string question;
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back({job::opened, page, {}});
+    events_.push_back({page_event::opened, page});
+    last_heard_[page] = std::chrono::steady_clock::now();
     question = open_question_text_;
   }
   wake_.notify_all();
@@ -356,7 +487,18 @@ void studio_session::page_opened(int page) {
 void studio_session::page_closed(int page) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
-    queue_.push_back({job::closed, page, {}});
+    events_.push_back({page_event::closed, page});
+    // Nobody is left to see the answers of its waiting actions.
+    actions_.erase(page);
+    last_heard_.erase(page);
+  }
+  wake_.notify_all();
+}
+
+void studio_session::page_behind(int page) {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    events_.push_back({page_event::behind, page});
   }
   wake_.notify_all();
 }
@@ -368,8 +510,10 @@ void studio_session::page_message(int page, const std::string& message) {
     send(page, text({{"type", "error"}, {"error", error}}));
     return;
   }
+  bool busy = false;
   {
     std::lock_guard<std::mutex> lock(mutex_);
+    last_heard_[page] = std::chrono::steady_clock::now();
     if (request.kind == page_request::answer) {
       if (request.question != open_question_) {
         error = "question " + std::to_string(request.question) + " is not waiting for an answer";
@@ -377,14 +521,46 @@ void studio_session::page_message(int page, const std::string& message) {
         answers_.emplace_back(page, request);
       }
     } else {
-      queue_.push_back({job::action, page, request});
+      std::deque<page_request>& waiting = actions_[page];
+      if (waiting.size() >= studio_most_waiting_actions)
+        busy = true;
+      else
+        waiting.push_back(request);
     }
+  }
+  if (busy) {
+    send(page, text({{"type", "done"}, {"seq", request.seq}, {"ok", false},
+                     {"error", "busy: " + std::to_string(studio_most_waiting_actions) +
+                                   " actions of this page are still waiting"}}));
+    return;
   }
   if (!error.empty()) {
     send(page, text({{"type", "error"}, {"question", request.question}, {"error", error}}));
     return;
   }
   wake_.notify_all();
+}
+
+bool studio_session::next_action(int& page, page_request& request) {
+  // The pages take turns: the first page after the one served last that has an action.
+  auto it = actions_.upper_bound(last_served_);
+  for (int round = 0; round < 2; ++round, it = actions_.begin()) {
+    for (; it != actions_.end(); ++it) {
+      if (it->second.empty()) continue;
+      page = it->first;
+      request = std::move(it->second.front());
+      it->second.pop_front();
+      last_served_ = page;
+      return true;
+    }
+  }
+  return false;
+}
+
+std::chrono::steady_clock::duration studio_session::silence(int page) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  const auto it = last_heard_.find(page);
+  return it == last_heard_.end() ? std::chrono::hours(1) : std::chrono::steady_clock::now() - it->second;
 }
 
 bool studio_session::wait_answer(int number, page_request& answer, int& page) {
@@ -414,18 +590,35 @@ void studio_session::run(std::function<void(bool, const std::string&, const std:
   started(ok, error, banner);
   if (!ok) return;
   for (;;) {
-    job next;
+    bool event = false;
+    page_event e{page_event::opened, 0};
+    int page = 0;
+    page_request request;
     {
       std::unique_lock<std::mutex> lock(mutex_);
-      wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+      wake_.wait(lock, [this] {
+        if (stopping_ || !events_.empty()) return true;
+        for (const auto& entry : actions_)
+          if (!entry.second.empty()) return true;
+        return false;
+      });
       if (stopping_) break;
-      next = std::move(queue_.front());
-      queue_.pop_front();
+      if (!events_.empty()) {
+        event = true;
+        e = events_.front();
+        events_.pop_front();
+      } else {
+        next_action(page, request);
+      }
     }
-    switch (next.kind) {
-      case job::opened: w.page_opened(next.page); break;
-      case job::closed: w.page_closed(next.page); break;
-      case job::action: w.apply(next.page, next.request); break;
+    if (!event) {
+      w.apply(page, request);
+      continue;
+    }
+    switch (e.kind) {
+      case page_event::opened: w.page_opened(e.page); break;
+      case page_event::closed: w.page_closed(e.page); break;
+      case page_event::behind: w.page_behind(e.page); break;
     }
   }
   w.close();

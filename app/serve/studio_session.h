@@ -1,14 +1,16 @@
 // The studio's one host session: the plug-in loaded into the headless host with its window
-// shown, on a thread of its own. Page actions are queued and applied one at a time in
-// arrival order through the window driver; after each the pages get what changed (window,
-// figure, messages). Questions the plug-in asks (message boxes, file dialogs) go to the pages
-// and wait for an answer from one of them.
+// shown, on a thread of its own. Each page's actions wait in a short queue of their own and
+// the pages take turns, one action at a time, through the window driver; after each the
+// pages get what changed (window, figure, messages). Questions the plug-in asks (message
+// boxes, file dialogs) go to the pages and wait for an answer from one of them.
 #pragma once
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +26,12 @@ struct studio_options {
   std::filesystem::path files_folder;       // file dialogs and downloads stay inside it
   std::filesystem::path preference_folder;  // the host's preference store
 };
+
+// Actions one page may have waiting; more are answered "busy" at once.
+constexpr std::size_t studio_most_waiting_actions = 16;
+// A page that holds the mouse and says nothing for this long loses it to another page that
+// wants to act.
+constexpr std::chrono::seconds studio_hold_silence(3);
 
 // Sends a message to one page (page > 0) or to every page (page == 0); called on the
 // session's thread and from the server's.
@@ -46,6 +54,8 @@ class studio_session {
   // drag it held is let go.
   void page_opened(int page);
   void page_closed(int page);
+  // A page fell behind and its figure changes were dropped: it gets the whole figure next.
+  void page_behind(int page);
   // A text message of a page: decoded at once (a bad one gets an error answer and changes
   // nothing), an answer to the open question is handed to it, anything else is queued.
   void page_message(int page, const std::string& text);
@@ -53,10 +63,10 @@ class studio_session {
   const texture_store& textures() const { return textures_; }
 
  private:
-  struct job {
-    enum kind_type { opened, closed, action } kind;
+  // What the server says about a page (it came, went or fell behind), done before any action.
+  struct page_event {
+    enum kind_type { opened, closed, behind } kind;
     int page;
-    page_request request;
   };
   class worker;  // the host session and everything that lives on the session's thread
 
@@ -66,6 +76,10 @@ class studio_session {
   // gave it); false when stopping.
   bool wait_answer(int number, page_request& answer, int& page);
   void answer_error(int page, int question, const std::string& error);
+  // The next page whose turn it is and its oldest action (mutex held); false when none waits.
+  bool next_action(int& page, page_request& request);
+  // How long `page` has said nothing.
+  std::chrono::steady_clock::duration silence(int page);
 
   studio_options options_;
   studio_output output_;
@@ -74,7 +88,10 @@ class studio_session {
 
   std::mutex mutex_;
   std::condition_variable wake_;
-  std::deque<job> queue_;
+  std::deque<page_event> events_;
+  std::map<int, std::deque<page_request>> actions_;  // per page, in arrival order
+  int last_served_ = 0;                              // the page whose action went last
+  std::map<int, std::chrono::steady_clock::time_point> last_heard_;  // each page's latest message
   bool stopping_ = false;
   int open_question_ = 0;                 // number of the question waiting for an answer; 0: none
   std::string open_question_text_;        // its message, for pages that come while it waits

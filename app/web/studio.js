@@ -20,11 +20,13 @@ let pageNumber = 0;
 function connect() {
   socket = new WebSocket(`ws://${location.host}/ws`);
   socket.binaryType = 'arraybuffer';
-  socket.onopen = () => setStatus('connected');
+  socket.onopen = () => { setStatus('connected'); sendWaiting(); };
   socket.onclose = () => {
     setStatus('disconnected: reload the page when the server runs again');
     for (const resolve of waiting.values()) resolve({ ok: false, error: 'disconnected' });
+    for (const { resolve } of backlog) resolve({ ok: false, error: 'disconnected' });
     waiting.clear();
+    backlog.length = 0;
   };
   socket.onmessage = (event) => {
     if (typeof event.data === 'string') received(JSON.parse(event.data));
@@ -32,13 +34,26 @@ function connect() {
   };
 }
 
+// The server keeps a few actions of each page waiting and answers "busy" beyond them: the
+// page sends at most this many before their answers come, and keeps the rest here.
+const MOST_IN_FLIGHT = 16;
+const backlog = [];  // {action, resolve} not sent yet
+
 // Sends one action; the promise gets the server's answer ({ok, error, serial, url}).
 function request(action) {
-  const seq = nextSeq++;
   return new Promise((resolve) => {
+    backlog.push({ action, resolve });
+    sendWaiting();
+  });
+}
+
+function sendWaiting() {
+  while (backlog.length > 0 && waiting.size < MOST_IN_FLIGHT && socket && socket.readyState === WebSocket.OPEN) {
+    const { action, resolve } = backlog.shift();
+    const seq = nextSeq++;
     waiting.set(seq, resolve);
     socket.send(JSON.stringify({ ...action, seq }));
-  });
+  }
 }
 
 function act(action) {
@@ -65,6 +80,7 @@ function received(m) {
       const resolve = waiting.get(m.seq);
       waiting.delete(m.seq);
       if (resolve) resolve(m);
+      sendWaiting();
       break;
     }
   }
@@ -74,7 +90,9 @@ function setStatus(text) { document.getElementById('status').textContent = text;
 
 function showProgress(m) {
   const el = document.getElementById('progress');
-  el.textContent = m.done ? '' : `reading files: ${m.files}${m.file ? ' (' + m.file + ')' : ''}`;
+  if (m.done) el.textContent = '';
+  else if (m.work) el.textContent = `working: ${m.work}${m.page && m.page !== pageNumber ? ` (page ${m.page})` : ''}`;
+  else el.textContent = `reading files: ${m.files}${m.file ? ' (' + m.file + ')' : ''}`;
 }
 
 function showNotice(text) {
@@ -499,7 +517,7 @@ connect();
 window.studio = {
   request, figure, windowView, questions,
   get page() { return pageNumber; },
-  pending: () => waiting.size,
+  pending: () => waiting.size + backlog.length,
   vertexBuffer: () => figure.vertexBuffer(),
   measurements: () => Object.fromEntries(MEASUREMENT_IDS.map((id) => [id, windowView.byId(id)?.value])),
   control: (id) => windowView.byId(id),

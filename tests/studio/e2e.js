@@ -7,18 +7,6 @@ const fs = require('fs');
 const { execFileSync } = require('child_process');
 const h = require('./studio_harness.js');
 
-// The status of a GET to the studio with the given path and Host header.
-function statusOf(url, pathname, host) {
-  const http = require('http');
-  const { hostname, port } = new URL(url);
-  return new Promise((resolve, reject) => {
-    http.get({ hostname, port, path: pathname, headers: host ? { Host: host } : {} }, (res) => {
-      res.resume();
-      resolve(res.statusCode);
-    }).on('error', reject);
-  });
-}
-
 async function main() {
   const { kelvoHost, browserDir, outDir } = h.args();
   const { launch } = require(h.path.join(browserDir, 'chromium.js'));
@@ -27,12 +15,12 @@ async function main() {
   const browser = await launch();
   try {
     // Only loopback host names are served, and nothing outside the page's and files' folders.
-    const port = new URL(server.url).port;
-    h.check(await statusOf(server.url, '/', `rebound.example:${port}`) === 403, 'a foreign host name was served');
-    h.check(await statusOf(server.url, '/files/../../../etc/passwd') === 404, 'a path leaving the folders was served');
-    h.check(await statusOf(server.url, '/vendor/three.module.js') === 200, 'three.js is not served');
+    const statusOf = async (pathname, host) => (await h.get(server, pathname, { host, token: server.token })).status;
+    h.check(await statusOf('/', `rebound.example:${server.port}`) === 403, 'a foreign host name was served');
+    h.check(await statusOf('/files/../../../etc/passwd') === 404, 'a path leaving the folders was served');
+    h.check(await statusOf('/vendor/three.module.js') === 200, 'three.js is not served');
     for (const bad of ['/textures/0.png', '/textures/-1.png', '/textures/0.png.png', '/textures/../index.html'])
-      h.check(await statusOf(server.url, bad) === 404, `${bad} was served before any figure`);
+      h.check(await statusOf(bad) === 404, `${bad} was served before any figure`);
 
     const page = await h.openPage(browser, server.url);
     await h.newFigure(page);
@@ -44,7 +32,7 @@ async function main() {
       .catch(() => {});
     const drawn = await page.evaluate(() => window.studio.figure.drawn);
     h.check(drawn && drawn.textured >= 5, `the view drew ${drawn ? drawn.textured : 0} of ${drawn ? drawn.meshes : 0} meshes with a picture`);
-    h.check(await statusOf(server.url, '/textures/0.png') === 200, 'the first picture is not served');
+    h.check(await statusOf('/textures/0.png') === 200, 'the first picture is not served');
     await page.screenshot({ path: h.path.join(outDir, 'studio-before.png') });
 
     // Drag the age knob (the second slider) about a third of the way to the right.

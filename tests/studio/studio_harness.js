@@ -15,16 +15,25 @@ function args() {
   return { kelvoHost, browserDir, outDir };
 }
 
-// Starts the studio; resolves with {url, process} once it prints its address.
-function startServer(kelvoHost, filesDir, extra = []) {
+// Starts the studio; resolves with {url, token, origin, process} once it prints its address
+// (which carries the token). `limit`: a limit of open files for the server.
+function startServer(kelvoHost, filesDir, extra = [], limit = 0) {
   return new Promise((resolve, reject) => {
-    const child = spawn(kelvoHost, ['serve', '--port', '0', '--out', filesDir, ...extra], { stdio: ['ignore', 'pipe', 'pipe'] });
+    const command = ['serve', '--port', '0', '--out', filesDir, ...extra];
+    const child = limit
+      ? spawn('bash', ['-c', `ulimit -n ${limit} && exec "$0" "$@"`, kelvoHost, ...command], { stdio: ['ignore', 'pipe', 'pipe'] })
+      : spawn(kelvoHost, command, { stdio: ['ignore', 'pipe', 'pipe'] });
     let output = '';
     const timer = setTimeout(() => reject(new Error(`the studio did not start:\n${output}`)), 60000);
     child.stdout.on('data', (d) => {
       output += d;
       const m = output.match(/studio: (http:\/\/\S+)/);
-      if (m) { clearTimeout(timer); resolve({ url: m[1], process: child, output: () => output }); }
+      if (m) {
+        clearTimeout(timer);
+        const url = new URL(m[1]);
+        resolve({ url: m[1], token: url.searchParams.get('token'), origin: url.origin, port: Number(url.port),
+                  process: child, output: () => output });
+      }
     });
     child.stderr.on('data', (d) => { output += d; process.stderr.write(d); });
     child.on('exit', (code) => { clearTimeout(timer); reject(new Error(`the studio ended (${code}):\n${output}`)); });
@@ -36,6 +45,22 @@ function stopServer(server) {
     server.process.removeAllListeners('exit');
     server.process.on('exit', (code) => resolve(code));
     server.process.kill('SIGTERM');
+  });
+}
+
+// A GET to the studio: resolves with {status, headers, body}. `options`: host (the Host
+// header), token (sent as the page's cookie), headers (more of them).
+function get(server, pathname, options = {}) {
+  const http = require('http');
+  const headers = { ...(options.headers || {}) };
+  if (options.host) headers.Host = options.host;
+  if (options.token) headers.Cookie = `tavrik_token_${server.port}=${options.token}`;
+  return new Promise((resolve, reject) => {
+    http.get({ hostname: '127.0.0.1', port: server.port, path: pathname, headers, agent: false }, (res) => {
+      const chunks = [];
+      res.on('data', (c) => chunks.push(c));
+      res.on('end', () => resolve({ status: res.statusCode, headers: res.headers, body: Buffer.concat(chunks).toString() }));
+    }).on('error', reject);
   });
 }
 
@@ -118,6 +143,6 @@ function check(condition, message) {
 }
 
 module.exports = {
-  args, startServer, stopServer, residentKb, openPage, settled, clickId, answerDialog, answerBoxIfAsked, newFigure,
+  args, startServer, stopServer, get, residentKb, openPage, settled, clickId, answerDialog, answerBoxIfAsked, newFigure,
   sliderSelector, compareBuffers, check, path,
 };

@@ -2,6 +2,7 @@
 // names, and the session thread driven with page messages (bad messages change nothing,
 // questions are answered by a page, file names outside the folders are refused).
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -13,6 +14,7 @@
 
 #include "app/serve/confined_path.h"
 #include "app/serve/page_request.h"
+#include "app/serve/studio_access.h"
 #include "app/serve/studio_session.h"
 #include "tests/support/test_folder.h"
 
@@ -68,26 +70,150 @@ TEST(PageRequest, DecodesActionsAndRefusesAnythingElse) {
   }());
 }
 
-TEST(ConfinedPath, KeepsNamesInsideTheFolder) {
-  const fs::path root = fresh_test_folder("root");
-  const fs::path outside = fresh_test_folder("outside");
-  fs::create_directories(root / "sub");
-  fs::create_directory_symlink(outside, root / "link-out");
+// A folder with links in it, as a user (or another user of the machine) may have made:
+// out/link and out/linkdata lead to a folder outside, out/secretlink.tvk to a file outside,
+// out/inner to a folder inside, out/dangling to nothing.
+struct linked_folder {
+  fs::path root, outside;
+  linked_folder() {
+    root = fresh_test_folder("out");
+    outside = fresh_test_folder("outside");
+    fs::create_directories(root / "sub");
+    std::ofstream(outside / "secret.tvk") << "secret\n";
+    std::ofstream(root / "sub" / "mine.tvk") << "mine\n";
+    fs::create_directory_symlink(outside, root / "link");
+    fs::create_directory_symlink(outside, root / "linkdata");
+    fs::create_symlink(outside / "secret.tvk", root / "secretlink.tvk");
+    fs::create_directory_symlink(root / "sub", root / "inner");
+    fs::create_symlink(outside / "nothing-here", root / "dangling");
+  }
+};
+
+TEST(ConfinedPath, ResolvesEachNameOnTheFileSystemAndKeepsInsideTheFolder) {
+  const linked_folder f;
+  const fs::path base = fs::canonical(f.root);
   struct row {
     const char* name;
-    bool inside;
+    const char* inside;  // the real path under the folder, or nullptr: refused
   };
-  const row rows[] = {{"a.tvk", true},         {"sub/a.tvk", true},     {"sub/../a.tvk", true}, {"", true},
-                      {".", true},             {"../a.tvk", false},     {"sub/../../a", false}, {"/etc/passwd", false},
-                      {"link-out/a.tvk", false}, {"..", false}};
+  const row rows[] = {
+      {"a.tvk", "a.tvk"},
+      {"sub/a.tvk", "sub/a.tvk"},
+      {"sub/../a.tvk", "a.tvk"},
+      {"", "."},
+      {".", "."},
+      {"new/deeper/a.tvk", "new/deeper/a.tvk"},
+      {"inner/mine.tvk", "sub/mine.tvk"},
+      {"inner/../a.tvk", "a.tvk"},  // ".." after a link goes up from where the link leads
+      {"../a.tvk", nullptr},
+      {"sub/../../a", nullptr},
+      {"..", nullptr},
+      {"/etc/passwd", nullptr},
+      {"link/a.tvk", nullptr},
+      {"link", nullptr},
+      {"secretlink.tvk", nullptr},
+      {"dangling", nullptr},  // writing through it would make a file where it points
+      // A name that does not exist, then "..": text alone would drop both and reach the link.
+      {"nonexist/../link/pwned", nullptr},
+      {"nonexist/../linkdata", nullptr},
+      {"nonexist/../secretlink.tvk", nullptr},
+      {"./downloads/../secretlink.tvk", nullptr},
+      {"sub/../link/x.tvk", nullptr},
+  };
   for (const row& r : rows) {
     std::string error;
-    const fs::path p = confined_path(root, r.name, error);
-    EXPECT_EQ(error.empty(), r.inside) << r.name << ": " << error;
-    if (r.inside) {
-      EXPECT_NE(p.lexically_relative(fs::weakly_canonical(root)).begin()->string(), "..") << r.name;
+    const fs::path p = confined_path(f.root, r.name, error);
+    if (r.inside == nullptr) {
+      EXPECT_FALSE(error.empty()) << r.name << " was let through to " << p;
+      EXPECT_TRUE(p.empty()) << r.name;
+    } else {
+      EXPECT_EQ(error, "") << r.name;
+      EXPECT_EQ(p.lexically_relative(base).string(), r.inside) << r.name;
     }
   }
+}
+
+TEST(ConfinedPath, OpensForReadingOnlyInsideTheFolder) {
+  const linked_folder f;
+  for (const char* name : {"secretlink.tvk", "link/secret.tvk", "nonexist/../secretlink.tvk", "../outside/secret.tvk"}) {
+    std::string error;
+    const int fd = open_confined(f.root, name, error);
+    EXPECT_LT(fd, 0) << name;
+    EXPECT_FALSE(error.empty()) << name;
+    if (fd >= 0) ::close(fd);
+  }
+  std::string error;
+  const int fd = open_confined(f.root, "inner/mine.tvk", error);
+  ASSERT_GE(fd, 0) << error;
+  char bytes[5] = {};
+  EXPECT_EQ(::read(fd, bytes, 4), 4);
+  EXPECT_EQ(std::string(bytes), "mine");
+  ::close(fd);
+}
+
+TEST(StudioAccess, OneHostNameAnsweredAndTheTokenRequired) {
+  struct host_row {
+    const char* header;
+    const char* host;  // nullptr: not one host name
+  };
+  const host_row hosts[] = {
+      {"127.0.0.1:8765", "127.0.0.1"},   {"localhost", "localhost"},  {"LocalHost:80", "localhost"},
+      {"[::1]:8765", "[::1]"},           {"studio.example", "studio.example"},
+      {"127.0.0.1:8765, evil.example", nullptr}, {"127.0.0.1 evil.example", nullptr},
+      {"user@127.0.0.1", nullptr},       {"", nullptr},              {":8765", nullptr},
+      {"127.0.0.1:", nullptr},           {"127.0.0.1:99999", nullptr}, {"[::1", nullptr},
+      {"[::1]x", nullptr},               {"127.0.0.1:87a", nullptr},
+  };
+  for (const host_row& r : hosts) {
+    std::string host;
+    EXPECT_EQ(parse_host_header(r.header, host), r.host != nullptr) << r.header;
+    if (r.host != nullptr) {
+      EXPECT_EQ(host, r.host) << r.header;
+    }
+  }
+
+  studio_access loopback;
+  loopback.token = make_studio_token();
+  loopback.port = 8765;
+  EXPECT_EQ(loopback.token.size(), 32u);
+  EXPECT_NE(loopback.token, make_studio_token());
+  studio_access wide = loopback;
+  wide.loopback_only = false;
+  wide.names = {"studio.example"};
+  struct allowed_row {
+    const char* host;
+    bool on_loopback, on_wide;
+  };
+  const allowed_row allowed[] = {
+      {"127.0.0.1", true, true},       {"localhost", true, true},       {"[::1]", true, true},
+      {"192.168.1.20", false, true},   {"[fe80::1]", false, true},      {"studio.example", false, true},
+      {"rebound.example", false, false},
+  };
+  for (const allowed_row& r : allowed) {
+    EXPECT_EQ(loopback.host_allowed(r.host), r.on_loopback) << r.host;
+    EXPECT_EQ(wide.host_allowed(r.host), r.on_wide) << r.host;
+  }
+
+  const std::string t = loopback.token;
+  struct token_row {
+    std::string query, cookies;
+    bool given;
+  };
+  const token_row tokens[] = {
+      {"", "", false},
+      {"token=" + t, "", true},
+      {"a=1&token=" + t, "", true},
+      {"token=" + t.substr(1), "", false},
+      {"token=" + t + "0", "", false},
+      {"token=", "", false},
+      {"", "tavrik_token_8765=" + t, true},
+      {"", "other=1; tavrik_token_8765=" + t, true},
+      {"", "tavrik_token_9999=" + t, false},  // another studio's cookie
+      {"", "tavrik_token_8765=" + t.substr(0, 31) + "x", false},
+  };
+  for (const token_row& r : tokens) EXPECT_EQ(loopback.token_given(r.query, r.cookies), r.given) << r.query << " / " << r.cookies;
+  const std::string cookie = loopback.cookie();
+  for (const char* part : {"HttpOnly", "SameSite=Strict", "Path=/"}) EXPECT_NE(cookie.find(part), std::string::npos) << cookie;
 }
 
 namespace {
