@@ -239,13 +239,16 @@ class studio_session::worker {
     std::vector<std::pair<std::string, std::string>> names;
     auto add = [&names](const fs::path& folder, const std::string& shown) {
       std::error_code ec;
-      for (const fs::path& p : {fs::absolute(folder, ec), fs::weakly_canonical(folder, ec)})
-        if (!p.empty() && p != p.root_path()) names.emplace_back((p / "").string(), shown);
+      for (const fs::path& p : {fs::absolute(folder, ec), fs::weakly_canonical(folder, ec)}) {
+        if (p.empty() || p == p.root_path()) continue;
+        names.emplace_back((p / "").string(), shown + "/");
+        names.emplace_back(p.string(), shown);
+      }
     };
-    add(owner_.options_.files_folder, "<out>/");
-    add(owner_.options_.data_folder, "<data>/");
+    add(owner_.options_.files_folder, "<out>");
+    add(owner_.options_.data_folder, "<data>");
     std::error_code ec;
-    add(fs::temp_directory_path(ec), "<temporary>/");
+    add(fs::temp_directory_path(ec), "<temporary>");
     // The longest first, so a folder inside another is named by the inner one.
     std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
     shown_folders_ = std::move(names);

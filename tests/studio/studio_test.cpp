@@ -354,3 +354,126 @@ TEST_F(StudioSession, DialogsAreAnsweredByThePageInsideTheFolders) {
   EXPECT_TRUE(fs::is_regular_file(files / "kept" / "mine.tvk"));
   EXPECT_FALSE(fs::exists(files.parent_path() / "escape.tvk"));
 }
+
+TEST_F(StudioSession, DialogAnswersThroughLinksAreRefused) {
+  // The files folder holds a link out of it; every answer that would reach it is refused
+  // and nothing is written outside.
+  const fs::path outside = fresh_test_folder("outside");
+  fs::create_directory_symlink(outside, files / "link");
+  session->page_message(1, json({{"op", "click"}, {"control", control("get-path")}, {"seq", 1}}).dump());
+  const int folder_q = next_json("question")["question"];
+  session->page_message(1, json({{"op", "answer"}, {"question", folder_q}, {"ok", true}, {"strings", {"nonexist/../.."}}}).dump());
+  EXPECT_FALSE(next_json("error")["error"].get<std::string>().empty());
+  session->page_message(1, json({{"op", "answer"}, {"question", folder_q}, {"ok", true}, {"strings", {"."}}}).dump());
+  ASSERT_TRUE(next_json("done")["ok"].get<bool>());
+  ASSERT_TRUE(act({{"op", "click"}, {"control", control("new")}, {"seq", 2}})["ok"].get<bool>());
+
+  session->page_message(1, json({{"op", "click"}, {"control", control("save")}, {"seq", 3}}).dump());
+  const int save_q = next_json("question")["question"];
+  fs::create_directory(files / "sub");
+  for (const char* answer : {"nonexist/../link/pwned.tvk", "link/pwned.tvk", "sub/../link/pwned.tvk"}) {
+    session->page_message(1, json({{"op", "answer"}, {"question", save_q}, {"ok", true}, {"strings", {answer}}}).dump());
+    const std::string error = next_json("error")["error"];
+    EXPECT_NE(error.find(answer), std::string::npos) << answer << ": " << error;
+    // The page is told the folder as it knows it, not the server's full path.
+    EXPECT_EQ(error.find(files.string()), std::string::npos) << error;
+  }
+  session->page_message(1, json({{"op", "answer"}, {"question", save_q}, {"ok", false}}).dump());
+  next_json("done");
+  EXPECT_TRUE(fs::is_empty(outside));
+}
+
+TEST_F(StudioSession, DownloadsAreWrittenOnlyInsideTheRealFilesFolder) {
+  const fs::path outside = fresh_test_folder("outside");
+  auto download = [this](const char* what) { return act({{"op", "download"}, {"what", what}}); };
+  // Before any figure: said, and no empty file.
+  const json early = download("glb");
+  EXPECT_FALSE(early["ok"].get<bool>());
+  EXPECT_NE(early["error"].get<std::string>().find("no figure yet"), std::string::npos) << early.dump();
+  EXPECT_FALSE(fs::exists(files / "downloads" / "figure.glb"));
+
+  session->page_message(1, json({{"op", "click"}, {"control", control("get-path")}, {"seq", 1}}).dump());
+  const int folder_q = next_json("question")["question"];
+  session->page_message(1, json({{"op", "answer"}, {"question", folder_q}, {"ok", true}, {"strings", {"."}}}).dump());
+  ASSERT_TRUE(next_json("done")["ok"].get<bool>());
+  ASSERT_TRUE(act({{"op", "click"}, {"control", control("new")}, {"seq", 2}})["ok"].get<bool>());
+
+  // downloads/ is a link out of the files folder: every download is refused.
+  fs::remove_all(files / "downloads");
+  fs::create_directory_symlink(outside, files / "downloads");
+  for (const char* what : {"glb", "obj", "tvk", "png"}) {
+    const json d = download(what);
+    EXPECT_FALSE(d["ok"].get<bool>()) << what;
+    EXPECT_NE(d["error"].get<std::string>().find("link"), std::string::npos) << d.dump();
+  }
+  EXPECT_TRUE(fs::is_empty(outside));
+
+  // A real downloads/ whose files are links to files outside: the links are replaced by the
+  // downloads, the files they pointed at stay as they were.
+  fs::remove(files / "downloads");
+  fs::create_directory(files / "downloads");
+  std::ofstream(outside / "victim.txt") << "keep me\n";
+  for (const char* name : {"settings.tvk", "figure.glb", "settings_tongue.klvsfc"})
+    fs::create_symlink(outside / "victim.txt", files / "downloads" / name);
+  for (const char* what : {"glb", "obj", "tvk", "png"}) {
+    const json d = download(what);
+    EXPECT_TRUE(d["ok"].get<bool>()) << d.dump();
+    EXPECT_EQ(d["url"].get<std::string>().rfind("/files/downloads/", 0), 0u) << d.dump();
+  }
+  std::ifstream victim(outside / "victim.txt");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(victim), {}), "keep me\n");
+  int surfaces = 0;
+  for (const auto& entry : fs::directory_iterator(files / "downloads")) {
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(entry.path()))) << entry.path();
+    EXPECT_NE(entry.path().filename().string().rfind(".writing-", 0), 0u) << "a download's own folder was left";
+    surfaces += entry.path().extension() == ".klvsfc";
+  }
+  EXPECT_GT(surfaces, 1);
+  EXPECT_GT(fs::file_size(files / "downloads" / "figure.glb"), 100000u);
+
+  // No message to the page named the server's folders by their full paths.
+  std::lock_guard<std::mutex> lock(mutex);
+  const std::string tmp = fs::temp_directory_path().string() + "/";
+  for (const message& m : messages) {
+    if (m.binary) continue;
+    EXPECT_EQ(m.text.find(files.string()), std::string::npos) << m.text;
+    EXPECT_EQ(m.text.find(tmp), std::string::npos) << m.text;
+  }
+}
+
+TEST_F(StudioSession, PagesTakeTurnsAndAFullQueueIsBusy) {
+  session->page_opened(2);
+  next_json("window");
+  session->page_message(1, json({{"op", "click"}, {"control", control("get-path")}, {"seq", 1}}).dump());
+  const int folder_q = next_json("question")["question"];
+  session->page_message(1, json({{"op", "answer"}, {"question", folder_q}, {"ok", true}, {"strings", {"."}}}).dump());
+  ASSERT_TRUE(next_json("done")["ok"].get<bool>());
+  ASSERT_TRUE(act({{"op", "click"}, {"control", control("new")}, {"seq", 2}})["ok"].get<bool>());
+
+  // Page 1 asks for more pictures than its queue holds; page 2 then asks for one small thing.
+  const std::uint32_t sent = studio_most_waiting_actions + 4;
+  for (std::uint32_t seq = 100; seq < 100 + sent; ++seq)
+    session->page_message(1, json({{"op", "download"}, {"what", "png"}, {"seq", seq}}).dump());
+  session->page_message(2, json({{"op", "key"}, {"code", 16}, {"down", false}, {"seq", 7}}).dump());
+  std::vector<std::pair<int, json>> answers;  // page, done
+  while (answers.size() < sent + 1) {
+    const json done = next_json("done");
+    std::lock_guard<std::mutex> lock(mutex);
+    answers.emplace_back(messages[taken - 1].page, done);
+  }
+  int busy = 0, page1_before_page2 = 0;
+  bool page2_seen = false;
+  for (const auto& a : answers) {
+    const std::string error = a.second.value("error", "");
+    if (a.first == 1 && error.rfind("busy", 0) == 0) {
+      ++busy;
+      continue;
+    }
+    if (a.first == 2) page2_seen = true;
+    if (a.first == 1 && !page2_seen) ++page1_before_page2;
+  }
+  EXPECT_GE(busy, 3);
+  EXPECT_TRUE(page2_seen);
+  // Page 2's action waits for the picture under way and at most one more, not for all.
+  EXPECT_LE(page1_before_page2, 2);
+}
