@@ -107,17 +107,73 @@ async function escapes(server, files, outside) {
   void outside;
 }
 
-// A socket that completes the upgrade and then never reads.
+// A socket that completes the upgrade and then does not read until `resume` is called;
+// `messages()` then gives the binary messages it received, in order.
 function stalledPage(server) {
   return new Promise((resolve, reject) => {
     const socket = net.connect(server.port, '127.0.0.1', () => socket.write(upgrade(server, [cookie(server)])));
-    socket.once('data', (d) => {
-      if (!String(d).startsWith('HTTP/1.1 101')) reject(new Error(`the stalled page was not let in: ${d}`));
+    let bytes = Buffer.alloc(0);
+    let upgraded = false;
+    socket.on('data', (d) => {
+      bytes = Buffer.concat([bytes, d]);
+      if (upgraded) return;
+      const end = bytes.indexOf('\r\n\r\n');
+      if (end < 0) return;
+      if (!String(bytes.subarray(0, end)).startsWith('HTTP/1.1 101')) reject(new Error(`the stalled page was not let in: ${bytes}`));
+      bytes = bytes.subarray(end + 4);
+      upgraded = true;
       socket.pause();
-      resolve(socket);
+      resolve({ socket, resume: () => socket.resume(), received: () => bytes.length, messages: () => binaryMessages(bytes) });
     });
     socket.on('error', () => {});
   });
+}
+
+// The binary messages in a server's WebSocket bytes (unmasked frames, maybe fragmented).
+function binaryMessages(bytes) {
+  const messages = [];
+  let parts = [], opcode = 0, at = 0;
+  while (bytes.length - at >= 2) {
+    let length = bytes[at + 1] & 127, head = 2;
+    if (length === 126) { length = bytes.readUInt16BE(at + 2); head = 4; }
+    if (length === 127) { length = Number(bytes.readBigUInt64BE(at + 2)); head = 10; }
+    if (bytes.length - at < head + length) break;
+    const code = bytes[at] & 15;
+    if (code !== 0) opcode = code;
+    parts.push(bytes.subarray(at + head, at + head + length));
+    if (bytes[at] & 128) {
+      if (opcode === 2) messages.push(Buffer.concat(parts));
+      parts = [];
+    }
+    at += head + length;
+  }
+  return messages;
+}
+
+// The vertex positions a page ends with that applies `frames` as the page's own code does.
+async function replayFrames(frames) {
+  const source = fs.readFileSync(h.path.join(__dirname, '..', '..', 'app', 'web', 'figure_frame.js'));
+  const { frameHead, readWhole, readChanges, applyRuns } =
+      await import(`data:text/javascript;base64,${source.toString('base64')}`);
+  let meshes = [];
+  let wholes = 0;
+  for (const frame of frames) {
+    const buffer = frame.buffer.slice(frame.byteOffset, frame.byteOffset + frame.byteLength);
+    if (frameHead(buffer).kind === 1) {
+      wholes++;
+      let offset = 0;
+      meshes = readWhole(buffer).meshes.map((m) => {
+        const mesh = { offset, count: m.positions.length / 3, positions: m.positions };
+        offset += mesh.count;
+        return mesh;
+      });
+    } else {
+      applyRuns(meshes, readChanges(buffer).runs);
+    }
+  }
+  const out = [];
+  for (const m of meshes) for (const x of m.positions) out.push(x);
+  return { vertices: out, wholes };
 }
 
 // `moves` knob moves on the age slider, each waited for.
@@ -143,11 +199,25 @@ async function slowReader(server, browser, checkMemory) {
   const problem = await dragAge(page, 500);
   h.check(problem === '', `the drag was refused: ${problem}`);
   const during = h.residentKb(server.process.pid);
-  stalled.destroy();
+  // When it reads again it gets the latest figure, not every frame in between.
+  stalled.resume();
+  for (let last = -1; last !== stalled.received();) {
+    last = stalled.received();
+    await sleep(1500);
+  }
+  const frames = stalled.messages();
+  const replayed = await replayFrames(frames);
+  const shown = await page.evaluate(() => window.studio.vertexBuffer());
+  const difference = h.compareBuffers(shown, replayed.vertices, 0);
+  h.check(difference === '', `the page that fell behind ends with another figure: ${difference}`);
+  h.check(replayed.wholes >= 2 && frames.length < 400,
+          `the page that fell behind got ${frames.length} frames, ${replayed.wholes} of them whole figures`);
+  stalled.socket.destroy();
   await sleep(1000);
   const after = h.residentKb(server.process.pid);
   console.log(`a page that never reads, 500 knob moves of another: server memory ${before} kB, ` +
-              `${during} kB with it, ${after} kB after it closed`);
+              `${during} kB with it, ${after} kB after it closed; it then got ${frames.length} frames ` +
+              `(${replayed.wholes} whole) and the same figure`);
   if (checkMemory) {
     h.check(during - before < 48 * 1024, `the server's memory grew by ${during - before} kB for a page that never reads`);
     h.check(after - before < 24 * 1024, `the server kept ${after - before} kB after the stalled page closed`);
