@@ -8,7 +8,7 @@
 #ifdef KELVO_WITH_STUDIO
 #include "app/serve/serve_command.h"
 #endif
-#include "app/session_runner.h"
+#include "app/session/session_runner.h"
 #ifdef KELVO_BATCH_MODES
 #include "app/batch/batch_commands.h"
 #endif

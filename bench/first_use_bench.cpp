@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "app/panel_rows.h"
+#include "app/session/panel_rows.h"
 #include "panel_session.h"
 #include "side_by_side.h"
 

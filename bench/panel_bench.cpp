@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/panel_rows.h"
+#include "app/session/panel_rows.h"
 #include "panel/slider_rows.h"
 #include "panel_session.h"
 

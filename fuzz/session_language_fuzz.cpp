@@ -12,7 +12,7 @@
 #include <string>
 #include <unistd.h>
 
-#include "app/session_runner.h"
+#include "app/session/session_runner.h"
 #include "figure/shapes_class.h"
 #include "plugin/tavrik_window.h"
 #include "support/fuzz_checks.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/session_runner.h"
+#include "app/session/session_runner.h"
 #include "neutral/body_measurements.h"
 #include "host/session/host_session.h"
 

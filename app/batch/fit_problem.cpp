@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "app/batch/counter_random.h"
-#include "app/session_runner.h"
+#include "app/session/session_runner.h"
 
 namespace fs = std::filesystem;
 

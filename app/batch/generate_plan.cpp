@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "app/session_runner.h"
+#include "app/session/session_runner.h"
 
 namespace fs = std::filesystem;
 

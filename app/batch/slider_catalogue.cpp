@@ -7,7 +7,7 @@
 #include <set>
 #include <sstream>
 
-#include "app/panel_rows.h"
+#include "app/session/panel_rows.h"
 
 namespace fs = std::filesystem;
 

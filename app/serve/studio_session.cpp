@@ -12,7 +12,7 @@
 #include "app/serve/confined_path.h"
 #include "app/serve/figure_frames.h"
 #include "app/serve/window_state.h"
-#include "app/session_runner.h"
+#include "app/session/session_runner.h"
 #include "host/app/scripted_dialog.h"
 #include "host/session/host_session.h"
 

@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "app/panel_rows.h"
+#include "app/session/panel_rows.h"
 #include "host/window/window_dump.h"
 
 using json = nlohmann::json;

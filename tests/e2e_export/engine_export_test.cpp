@@ -8,7 +8,7 @@
 #include <map>
 #include <set>
 
-#include "app/panel_rows.h"
+#include "app/session/panel_rows.h"
 #include "figure/shapes_class.h"
 #include "tests/support/figure_session.h"
 #include "host/export/scene_export.h"

@@ -8,8 +8,8 @@
 #include <sstream>
 #include <vector>
 
-#include "app/panel_rows.h"
-#include "app/session_runner.h"
+#include "app/session/panel_rows.h"
+#include "app/session/session_runner.h"
 #include "host/scene/shape.h"
 #include "plugin/tavrik_window.h"
 #include "tests/monkey/session_checks.h"

@@ -6,8 +6,8 @@
 #include <filesystem>
 #include <sstream>
 
-#include "app/panel_rows.h"
-#include "app/session_runner.h"
+#include "app/session/panel_rows.h"
+#include "app/session/session_runner.h"
 #include "figure/shapes_class.h"
 #include "host/session/host_session.h"
 #include "host/window/window_dump.h"

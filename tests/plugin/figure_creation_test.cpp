@@ -5,7 +5,7 @@
 #include <fstream>
 #include <functional>
 
-#include "app/panel_rows.h"
+#include "app/session/panel_rows.h"
 #include "figure/shapes_class.h"
 #include "host/scene/posing.h"
 #include "plugin/common/globals.h"

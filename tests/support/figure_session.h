@@ -11,7 +11,7 @@
 #include <sstream>
 #include <string>
 
-#include "app/session_runner.h"
+#include "app/session/session_runner.h"
 #include "figure/shapes_class.h"
 #include "host/session/host_session.h"
 #include "plugin/common/globals.h"

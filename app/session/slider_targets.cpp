@@ -1,11 +1,11 @@
-#include "app/slider_targets.h"
+#include "app/session/slider_targets.h"
 
 #include <algorithm>
 #include <cmath>
 #include <sstream>
 #include <unordered_map>
 
-#include "app/panel_rows.h"
+#include "app/session/panel_rows.h"
 #include "host/scene/posing.h"
 
 namespace {

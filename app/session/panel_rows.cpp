@@ -1,12 +1,12 @@
 // Finding the main window's slider rows through the host's window driver, and the pointer
 // path of a drag: the host slider is its range plus an 8-pixel knob, and the value spreads
 // evenly over the range.
-#include "app/panel_rows.h"
+#include "app/session/panel_rows.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/session_runner.h"
+#include "app/session/session_runner.h"
 
 const char* const macro_row_names[5] = {"gender", "age", "tone", "weight", "height"};
 

@@ -8,9 +8,9 @@
 #include <ostream>
 #include <random>
 
-#include "app/panel_rows.h"
-#include "app/session_runner.h"
-#include "app/slider_targets.h"
+#include "app/session/panel_rows.h"
+#include "app/session/session_runner.h"
+#include "app/session/slider_targets.h"
 #include "host/export/scene_export.h"
 
 namespace fs = std::filesystem;

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "app/session_runner.h"
+#include "app/session/session_runner.h"
 #include "kelvo/window_interface.h"
 #include "host/scene/motion.h"
 #include "host/streams/atomic_file.h"

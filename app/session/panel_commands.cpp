@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <ostream>
 
-#include "app/panel_rows.h"
-#include "app/session_runner.h"
+#include "app/session/panel_rows.h"
+#include "app/session/session_runner.h"
 #include "kelvo/window_interface.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "app/session_runner.h"
+#include "app/session/session_runner.h"
 #include "host/scene/posing.h"
 #include "tools/render/render.h"
 

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "app/session_runner.h"
+#include "app/session/session_runner.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/session_runner.h"
+#include "app/session/session_runner.h"
 
 #include <charconv>
 #include <climits>
