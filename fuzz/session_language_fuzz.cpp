@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include "app/session/session_runner.h"
+#include "app/session/session_words.h"
 #include "figure/shapes_class.h"
 #include "plugin/tavrik_window.h"
 #include "support/fuzz_checks.h"

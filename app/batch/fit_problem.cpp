@@ -12,7 +12,7 @@
 #include <utility>
 
 #include "app/batch/counter_random.h"
-#include "app/session/session_runner.h"
+#include "app/session/session_words.h"
 
 namespace fs = std::filesystem;
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "app/session/session_runner.h"
+#include "app/session/session_words.h"
 
 namespace fs = std::filesystem;
 

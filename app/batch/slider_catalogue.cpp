@@ -8,6 +8,7 @@
 #include <sstream>
 
 #include "app/session/panel_rows.h"
+#include "app/session/session_words.h"
 
 namespace fs = std::filesystem;
 

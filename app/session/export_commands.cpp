@@ -1,15 +1,13 @@
-// The runner's export command (OBJ and glTF for engines: metres, morph targets of chosen
-// sliders, textures, the settings that reopen the figure) and the reopening of a figure from
-// its glTF file through the window's own "load".
+// The runner's export command: OBJ, and glTF for engines (metres, morph targets of chosen
+// sliders, textures, the settings that reopen the figure).
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <ostream>
-#include <random>
 
+#include "app/session/file_buttons.h"
 #include "app/session/panel_rows.h"
-#include "app/session/session_runner.h"
+#include "app/session/session_context.h"
 #include "app/session/slider_targets.h"
 #include "host/export/scene_export.h"
 
@@ -21,50 +19,6 @@ using args_t = std::vector<std::string>;
 
 const char* const export_usage =
     "export obj <file> [posed] [--metres] | export glb <file> [posed] [morphs [all|<names>]] [no-textures]";
-
-// A fresh folder under the system's temporary folder, removed with its files at the end.
-class scratch_folder {
- public:
-  scratch_folder() {
-    std::random_device random;
-    for (int attempt = 0; attempt < 16 && path_.empty(); ++attempt) {
-      fs::path p = fs::temp_directory_path() / ("kelvo-host-" + std::to_string(random()));
-      std::error_code ec;
-      if (fs::create_directory(p, ec)) path_ = p;
-    }
-    if (path_.empty()) throw std::runtime_error("cannot make a temporary folder");
-  }
-  ~scratch_folder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  scratch_folder(const scratch_folder&) = delete;
-  scratch_folder& operator=(const scratch_folder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
-
-std::string read_text(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-// The figure's settings as the plug-in saves them ("Save" answered with a file in a scratch
-// folder): the settings file and its pose file, to travel inside the export.
-std::string capture_settings(session_runner& r, std::vector<std::pair<std::string, std::string>>& files) {
-  scratch_folder scratch;
-  const fs::path tvk = scratch.path() / "figure.tvk";
-  std::string problem = click_with_file(r, "save", tvk.string(), tvk.string(), "ok");
-  if (!problem.empty()) return "cannot keep the settings in the export: " + problem;
-  if (!fs::is_regular_file(tvk)) return "cannot keep the settings in the export: the plug-in wrote no settings file";
-  for (const char* name : {"figure.tvk", "figure.klvmtn", "figure.xmlklvmtn"}) {
-    const fs::path p = scratch.path() / name;
-    if (fs::is_regular_file(p)) files.emplace_back(name, read_text(p));
-  }
-  return "";
-}
 
 struct export_words {
   bool posed = false, metres = false, morphs = false, textures = true;
@@ -91,7 +45,7 @@ std::string parse_words(const std::string& kind, const args_t& a, export_words& 
   return slider_choice{w.selection}.check();
 }
 
-std::string cmd_export(session_runner& r, const args_t& a) {
+std::string cmd_export(session_context& r, const args_t& a) {
   const std::string kind = a[0];
   if (kind != "obj" && kind != "glb") return std::string("expected: ") + export_usage;
   export_words words;
@@ -138,24 +92,5 @@ std::string cmd_export(session_runner& r, const args_t& a) {
 }
 
 }  // namespace
-
-std::string load_exported_figure(session_runner& r, const std::string& glb) {
-  std::vector<std::pair<std::string, std::string>> files;
-  if (std::string problem = kvh::read_gltf_settings(glb, files); !problem.empty()) return problem;
-  std::string tvk;
-  try {
-    scratch_folder scratch;
-    for (const auto& [name, text] : files) {
-      std::ofstream out(scratch.path() / name, std::ios::binary);
-      out << text;
-      if (!out) return "cannot write the settings of " + glb + " into a temporary folder";
-      if (fs::path(name).extension() == ".tvk") tvk = (scratch.path() / name).string();
-    }
-    if (tvk.empty()) return glb + " keeps no settings file (.tvk)";
-    return click_with_file(r, "load", tvk, "", "ok");
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-}
 
 void add_export_commands(command_table& t) { t["export"] = {export_usage, 2, 8, cmd_export}; }

@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <ostream>
 
-#include "app/session/session_runner.h"
+#include "app/session/file_buttons.h"
+#include "app/session/session_context.h"
 #include "kelvo/window_interface.h"
 #include "host/scene/motion.h"
 #include "host/streams/atomic_file.h"
@@ -34,26 +35,26 @@ std::string final_name(const std::string& file, const std::string& extension, co
   return file + "." + extension;
 }
 
-std::string cmd_save(session_runner& r, const args_t& a) {
+std::string cmd_save(session_context& r, const args_t& a) {
   const std::string file = r.resolve(a[0]);
   make_parent(file);
   return click_with_file(r, "save", file, final_name(file, "tvk", "tvk"), a.size() > 1 ? a[1] : "ok");
 }
 
-std::string cmd_load(session_runner& r, const args_t& a) {
+std::string cmd_load(session_context& r, const args_t& a) {
   const std::string file = r.resolve(a[0]);
   const std::string extension = fs::path(file).extension().string();
   if (extension == ".glb" || extension == ".GLB") return load_exported_figure(r, file);
   return click_with_file(r, "load", file, "", "ok");
 }
 
-std::string cmd_make_target(session_runner& r, const args_t& a) {
+std::string cmd_make_target(session_context& r, const args_t& a) {
   const std::string file = r.resolve(a[0]);
   make_parent(file);
   return click_with_file(r, "make-target", file, final_name(file, "target", ".target"), a.size() > 1 ? a[1] : "ok");
 }
 
-std::string cmd_pose(session_runner& r, const args_t& a) {
+std::string cmd_pose(session_context& r, const args_t& a) {
   kvh::host_scene* scene = r.session.host().scene();
   if (scene == nullptr) return "there is no scene to pose";
   std::vector<float> values;
@@ -75,7 +76,7 @@ std::string cmd_pose(session_runner& r, const args_t& a) {
 
 // Writes the pose of every joint in the scene (posed or not) in the host's plain pose
 // format, for comparing two sessions.
-std::string cmd_save_pose(session_runner& r, const args_t& a) {
+std::string cmd_save_pose(session_context& r, const args_t& a) {
   kvh::host_scene* scene = r.session.host().scene();
   if (scene == nullptr) return "there is no scene";
   const std::string path = r.resolve(a[0]);
@@ -89,7 +90,7 @@ std::string cmd_save_pose(session_runner& r, const args_t& a) {
 
 // Selects vertices first to last (inclusive) of a mesh, as the user does in the vertex edit
 // mode ("edit-mode on 2"), in which make-target writes only selected vertices.
-std::string cmd_select_vertices(session_runner& r, const args_t& a) {
+std::string cmd_select_vertices(session_context& r, const args_t& a) {
   kvh::host_scene* scene = r.session.host().scene();
   if (scene == nullptr) return "there is no scene";
   kvh::scene_shape* shape = scene->find(a[0]);
@@ -108,29 +109,6 @@ std::string cmd_select_vertices(session_runner& r, const args_t& a) {
 }
 
 }  // namespace
-
-std::string click_with_file(session_runner& r, const std::string& button, const std::string& file,
-                            const std::string& final_path, const std::string& overwrite) {
-  if (overwrite != "ok" && overwrite != "cancel") return "expected the overwrite answer ok or cancel";
-  const kv::control_record* rec = nullptr;
-  try {
-    rec = &r.session.driver().state(button);
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  if (!rec->shown || !rec->active) return "the button '" + button + "' cannot be clicked now (hidden or inactive)";
-  kvh::headless_host& host = r.session.host();
-  const size_t before = host.pending_answers();
-  host.answer_dialog({file});
-  std::error_code ec;
-  if (!final_path.empty() && fs::exists(final_path, ec)) host.answer_message_box(overwrite == "ok");
-  const action_result clicked = r.session.driver().click(button);
-  if (!clicked.ok()) return clicked.error;
-  const size_t left = host.pending_answers();
-  if (left > before)
-    return "the plug-in did not ask for " + std::to_string(left - before) + " of the scripted answers to '" + button + "'";
-  return "";
-}
 
 void add_file_commands(command_table& t) {
   t["save"] = {"save <file> [ok|cancel: answer to \"over write?\"]", 1, 2, cmd_save};

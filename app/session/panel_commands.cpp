@@ -7,7 +7,8 @@
 #include <ostream>
 
 #include "app/session/panel_rows.h"
-#include "app/session/session_runner.h"
+#include "app/session/session_context.h"
+#include "app/session/session_words.h"
 #include "kelvo/window_interface.h"
 
 namespace {
@@ -20,7 +21,7 @@ std::string value_text(double v) {
   return text;
 }
 
-std::string cmd_tab(session_runner& r, const args_t& a) {
+std::string cmd_tab(session_context& r, const args_t& a) {
   window_driver& d = r.session.driver();
   const auto tabs = created(d, *r.session.window(), control_kind::tab);
   if (tabs.empty()) return "the window has no tab control";
@@ -29,7 +30,7 @@ std::string cmd_tab(session_runner& r, const args_t& a) {
   return res.ok() ? "" : res.error;
 }
 
-std::string cmd_popup(session_runner& r, const args_t& a) {
+std::string cmd_popup(session_context& r, const args_t& a) {
   window_driver& d = r.session.driver();
   const action_result res = d.choose_popup("pop", a[0]);
   if (!res.ok()) {
@@ -43,7 +44,7 @@ std::string cmd_popup(session_runner& r, const args_t& a) {
   return "";
 }
 
-std::string cmd_drag(session_runner& r, const args_t& a) {
+std::string cmd_drag(session_context& r, const args_t& a) {
   row_parts row;
   std::string problem = find_row(r.session, a[0], row);
   if (!problem.empty()) return problem;
@@ -57,7 +58,7 @@ std::string cmd_drag(session_runner& r, const args_t& a) {
   return "";
 }
 
-std::string cmd_type(session_runner& r, const args_t& a) {
+std::string cmd_type(session_context& r, const args_t& a) {
   row_parts row;
   std::string problem = find_row(r.session, a[0], row);
   if (!problem.empty()) return problem;
@@ -71,7 +72,7 @@ std::string cmd_type(session_runner& r, const args_t& a) {
   return "";
 }
 
-std::string cmd_step(session_runner& r, const args_t& a) {
+std::string cmd_step(session_context& r, const args_t& a) {
   row_parts row;
   std::string problem = find_row(r.session, a[0], row);
   if (!problem.empty()) return problem;
@@ -84,7 +85,7 @@ std::string cmd_step(session_runner& r, const args_t& a) {
   return "";
 }
 
-std::string cmd_rows(session_runner& r, const args_t&) {
+std::string cmd_rows(session_context& r, const args_t&) {
   window_driver& d = r.session.driver();
   const std::vector<row_parts> rows = all_rows(r.session);
   for (size_t i = 0; i < rows.size(); ++i) {
@@ -97,7 +98,7 @@ std::string cmd_rows(session_runner& r, const args_t&) {
   return "";
 }
 
-std::string cmd_edit_mode(session_runner& r, const args_t& a) {
+std::string cmd_edit_mode(session_context& r, const args_t& a) {
   kvh::host_scene* scene = r.session.host().scene();
   if (scene == nullptr) return "there is no scene";
   if (a[0] != "on" && a[0] != "off") return "expected: edit-mode on|off [kind]";
@@ -110,7 +111,7 @@ std::string cmd_edit_mode(session_runner& r, const args_t& a) {
   return "";
 }
 
-std::string cmd_pending(session_runner& r, const args_t& a) {
+std::string cmd_pending(session_context& r, const args_t& a) {
   kvh::host_scene* scene = r.session.host().scene();
   if (scene == nullptr) return "there is no scene";
   if (a[0] != "on" && a[0] != "off") return "expected: pending on|off";
@@ -118,7 +119,7 @@ std::string cmd_pending(session_runner& r, const args_t& a) {
   return "";
 }
 
-std::string cmd_delete(session_runner& r, const args_t& a) {
+std::string cmd_delete(session_context& r, const args_t& a) {
   kvh::host_scene* scene = r.session.host().scene();
   if (scene == nullptr) return "there is no scene";
   kvh::scene_shape* shape = scene->find(a[0]);
@@ -131,7 +132,7 @@ std::string cmd_delete(session_runner& r, const args_t& a) {
   return "";
 }
 
-std::string cmd_hold(session_runner& r, const args_t& a) {
+std::string cmd_hold(session_context& r, const args_t& a) {
   // hold <key code> click <id>: clicks while the key is held down.
   if (a[1] != "click") return "expected: hold <key code> click <button id>";
   int key = 0;

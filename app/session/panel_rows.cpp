@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/session/session_runner.h"
+#include "app/session/session_words.h"
 
 const char* const macro_row_names[5] = {"gender", "age", "tone", "weight", "height"};
 

@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <ostream>
 
-#include "app/session/session_runner.h"
+#include "app/session/session_context.h"
 #include "host/scene/posing.h"
 #include "tools/render/render.h"
 
@@ -28,7 +28,7 @@ bool parse_view(const std::string& word, render::view& out) {
   return true;
 }
 
-std::string cmd_render(session_runner& r, const std::vector<std::string>& a) {
+std::string cmd_render(session_context& r, const std::vector<std::string>& a) {
   kvh::host_scene* scene = r.session.host().scene();
   if (scene == nullptr) return "there is no scene to render";
   render::view_options options;

@@ -5,7 +5,8 @@
 #include <filesystem>
 #include <ostream>
 
-#include "app/session/session_runner.h"
+#include "app/session/session_context.h"
+#include "app/session/session_words.h"
 
 namespace {
 
@@ -13,24 +14,24 @@ using args_t = std::vector<std::string>;
 
 std::string result(const action_result& r) { return r.ok() ? "" : r.error; }
 
-std::string cmd_show(session_runner& r, const args_t&) {
+std::string cmd_show(session_context& r, const args_t&) {
   r.session.driver().show_window(*r.session.window());
   r.session.driver().run_idle();
   return "";
 }
 
-std::string cmd_idle(session_runner& r, const args_t& a) {
+std::string cmd_idle(session_context& r, const args_t& a) {
   int n = 1;
   if (!a.empty() && (!parse_int(a[0], n) || n < 0)) return "expected a count of idle rounds";
   for (int i = 0; i < n; ++i) r.session.driver().run_idle();
   return "";
 }
 
-std::string cmd_click(session_runner& r, const args_t& a) { return result(r.session.driver().click(a[0])); }
+std::string cmd_click(session_context& r, const args_t& a) { return result(r.session.driver().click(a[0])); }
 
-std::string cmd_toggle(session_runner& r, const args_t& a) { return result(r.session.driver().toggle(a[0])); }
+std::string cmd_toggle(session_context& r, const args_t& a) { return result(r.session.driver().toggle(a[0])); }
 
-std::string cmd_folder(session_runner& r, const args_t& a) {
+std::string cmd_folder(session_context& r, const args_t& a) {
   const std::string folder = a.empty() ? r.options.data_folder : a[0];
   r.session.host().answer_dialog({folder});
   const std::string problem = result(r.session.driver().click("get-path"));
@@ -39,13 +40,13 @@ std::string cmd_folder(session_runner& r, const args_t& a) {
   return "";
 }
 
-std::string cmd_answer(session_runner& r, const args_t& a) {
+std::string cmd_answer(session_context& r, const args_t& a) {
   if (a[0] != "ok" && a[0] != "cancel") return "expected: answer ok|cancel";
   r.session.host().answer_message_box(a[0] == "ok");
   return "";
 }
 
-std::string cmd_dialog(session_runner& r, const args_t& a) {
+std::string cmd_dialog(session_context& r, const args_t& a) {
   if (a.size() == 1 && a[0] == "cancel")
     r.session.host().cancel_dialog();
   else
@@ -53,7 +54,7 @@ std::string cmd_dialog(session_runner& r, const args_t& a) {
   return "";
 }
 
-std::string cmd_key(session_runner& r, const args_t& a) {
+std::string cmd_key(session_context& r, const args_t& a) {
   int key = 0;
   if (!parse_key_code(a[0], key)) return "expected a key code (decimal or 0x hexadecimal)";
   if (a[1] != "down" && a[1] != "up") return "expected: key <code> down|up";
@@ -61,12 +62,12 @@ std::string cmd_key(session_runner& r, const args_t& a) {
   return "";
 }
 
-std::string cmd_dump(session_runner& r, const args_t&) {
+std::string cmd_dump(session_context& r, const args_t&) {
   r.out << r.session.driver().dump();
   return "";
 }
 
-std::string cmd_measure(session_runner& r, const args_t&) {
+std::string cmd_measure(session_context& r, const args_t&) {
   static const char* const ids[6] = {"high", "head-f", "leg-h", "bust", "waist", "hip"};
   r.out << "  measurements:";
   for (const char* id : ids) {
@@ -79,29 +80,17 @@ std::string cmd_measure(session_runner& r, const args_t&) {
   return "";
 }
 
-std::string cmd_echo(session_runner& r, const args_t& a) {
+std::string cmd_echo(session_context& r, const args_t& a) {
   for (size_t i = 0; i < a.size(); ++i) r.out << (i ? " " : "  ") << a[i];
   r.out << "\n";
   return "";
 }
 
-std::string cmd_quit(session_runner&, const args_t&) { return ""; }
+std::string cmd_quit(session_context&, const args_t&) { return ""; }
 
 }  // namespace
 
-const std::map<std::string, session_runner::command>& session_runner::commands() {
-  static const std::map<std::string, command> table = [] {
-    std::map<std::string, command> t = basic_commands();
-    add_panel_commands(t);
-    add_file_commands(t);
-    add_render_command(t);
-    add_export_commands(t);
-    return t;
-  }();
-  return table;
-}
-
-std::map<std::string, session_runner::command> basic_commands() {
+command_table basic_commands() {
   return {
       {"show", {"show", 0, 0, cmd_show}},
       {"idle", {"idle [count]", 0, 1, cmd_idle}},
