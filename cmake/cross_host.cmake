@@ -29,5 +29,4 @@ set(TAVRIK_NATIVE_BUILD_DIR "" CACHE PATH
 # notes concern ELF visibility and do not apply to these static programs.
 add_compile_options(-Wno-error=attributes)
 add_subdirectory(host)
-add_subdirectory(tools/render)
 add_subdirectory(app)

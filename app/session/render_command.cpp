@@ -4,8 +4,8 @@
 #include <ostream>
 
 #include "app/session/session_context.h"
+#include "host/export/render.h"
 #include "host/scene/posing.h"
-#include "tools/render/render.h"
 
 namespace {
 

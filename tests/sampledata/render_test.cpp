@@ -14,7 +14,7 @@
 #pragma GCC diagnostic pop
 #endif
 
-#include "tools/render/render.h"
+#include "host/export/render.h"
 #include "sample_reader.h"
 
 namespace {

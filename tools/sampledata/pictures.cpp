@@ -4,8 +4,8 @@
 #include <utility>
 #include <vector>
 
+#include "host/export/render.h"
 #include "preview.h"
-#include "tools/render/render.h"
 #include "targets.h"
 
 namespace sample {

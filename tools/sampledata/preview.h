@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "figure.h"
-#include "tools/render/render.h"
+#include "host/export/render.h"
 
 namespace sample {
 
