@@ -46,7 +46,11 @@ int run_serve(const serve_options& o) {
     return 2;
   }
   if (!fs::is_regular_file(fs::path(o.web_folder) / "index.html")) {
-    std::cerr << "kelvo-host: the page's files are missing from " << o.web_folder << "\n";
+    // A build configured without the page (TAVRIK_STUDIO_PAGE=OFF) has the server but no page.
+    std::cerr << "kelvo-host: the studio page is missing from " << o.web_folder
+              << " (no index.html). A build configured with -DTAVRIK_STUDIO_PAGE=OFF leaves the page out: "
+                 "configure with -DTAVRIK_STUDIO_PAGE=ON (the default, which needs node and npm) and build "
+                 "again, or give --web the folder of a built page\n";
     return 2;
   }
   boost::system::error_code bad_address;

@@ -2,15 +2,17 @@
 // each export, and the positions three.js computes for a detail slider's morph target (the
 // nose row, at weight 1 and 0.5) are compared with the runner's own exports at those slider
 // values. With --render, the textured export is drawn to a PNG (whole figure and head).
-// Usage: node consumer.js INSTALL_FOLDER EXPORTS_FOLDER [--render OUT.png]
+// Usage: node consumer.js BROWSER_PACKAGES PAGE_PACKAGES EXPORTS_FOLDER [--render OUT.png]
+// (the folders the browser tests' packages and the studio page's packages were installed in)
 'use strict';
 const fs = require('fs');
 const path = require('path');
 
-const install = path.resolve(process.argv[2] || '');
-const exportsFolder = path.resolve(process.argv[3] || '');
-const renderTo = process.argv[4] === '--render' ? path.resolve(process.argv[5] || 'figure.png') : null;
-const { launch } = require(path.join(install, 'chromium.js'));
+const browserPackages = path.resolve(process.argv[2] || '');
+const pagePackages = path.resolve(process.argv[3] || '');
+const exportsFolder = path.resolve(process.argv[4] || '');
+const renderTo = process.argv[5] === '--render' ? path.resolve(process.argv[6] || 'figure.png') : null;
+const { launch } = require(path.join(browserPackages, 'chromium.js'));
 
 const ORIGIN = 'http://tavrik.test';
 const PAGE = `<!doctype html><html><head><script type="importmap">
@@ -19,13 +21,13 @@ const PAGE = `<!doctype html><html><head><script type="importmap">
 
 const TYPES = { '.js': 'text/javascript', '.glb': 'model/gltf-binary', '.html': 'text/html' };
 
-// Serves the page, three.js from the install folder and the exports, without a server.
+// Serves the page, three.js from the page's packages and the exports, without a server.
 async function serve(page) {
   await page.route(`${ORIGIN}/**`, (route) => {
     const url = new URL(route.request().url());
     let file = null;
     if (url.pathname === '/index.html') return route.fulfill({ body: PAGE, contentType: 'text/html' });
-    if (url.pathname.startsWith('/three/')) file = path.join(install, 'node_modules', url.pathname.slice(1));
+    if (url.pathname.startsWith('/three/')) file = path.join(pagePackages, 'node_modules', url.pathname.slice(1));
     if (url.pathname.startsWith('/exports/')) file = path.join(exportsFolder, path.basename(url.pathname));
     if (!file || !fs.existsSync(file)) return route.fulfill({ status: 404, body: 'not found' });
     return route.fulfill({ body: fs.readFileSync(file), contentType: TYPES[path.extname(file)] || 'application/octet-stream' });

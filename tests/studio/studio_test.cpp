@@ -1,5 +1,5 @@
 // The studio without a browser: the page message decoder, the folder confinement of file
-// names, and the session thread driven with page messages (bad messages change nothing,
+// names, "serve" without the page's files, and the session thread driven with page messages (bad messages change nothing,
 // questions are answered by a page, file names outside the folders are refused).
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -9,11 +9,14 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iostream>
 #include <mutex>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 #include "app/serve/confined_path.h"
 #include "app/serve/page_request.h"
+#include "app/serve/serve_command.h"
 #include "app/serve/studio_access.h"
 #include "app/serve/studio_session.h"
 #include "tests/support/test_folder.h"
@@ -149,6 +152,26 @@ TEST(ConfinedPath, OpensForReadingOnlyInsideTheFolder) {
   EXPECT_EQ(::read(fd, bytes, 4), 4);
   EXPECT_EQ(std::string(bytes), "mine");
   ::close(fd);
+}
+
+// A build without the page (TAVRIK_STUDIO_PAGE=OFF) still has "serve": started without the
+// page's files it must stop before listening and say how to get them.
+TEST(ServeCommand, WithoutThePageStopsAndSaysHowToBuildIt) {
+  const fs::path folder = fresh_test_folder("serve");
+  fs::create_directories(folder / "web");
+  std::ofstream(folder / "web" / "studio.js") << "// a page's script without its index.html\n";
+  serve_options o;
+  o.data_folder = folder.string();
+  o.files_folder = (folder / "out").string();
+  o.web_folder = (folder / "web").string();
+  o.port = 0;
+  std::ostringstream err;
+  std::streambuf* const cerr_buffer = std::cerr.rdbuf(err.rdbuf());
+  const int status = run_serve(o);
+  std::cerr.rdbuf(cerr_buffer);
+  EXPECT_EQ(status, 2);
+  EXPECT_NE(err.str().find("the studio page is missing from " + o.web_folder), std::string::npos) << err.str();
+  EXPECT_NE(err.str().find("-DTAVRIK_STUDIO_PAGE=ON"), std::string::npos) << err.str();
 }
 
 TEST(StudioAccess, OneHostNameAnsweredAndTheTokenRequired) {
