@@ -19,7 +19,8 @@ macos_check=(gobjc++ libgnustep-gui-dev gnustep-make)
 sanitize=(clang libclang-rt-14-dev)
 
 pkgs=("${native[@]}")
-# Node.js and npm run the glTF validator in the tests; a machine may already have them
+# Node.js and npm install the studio page's three.js and the browser checks' playwright-core
+# into the build, and run the glTF validator in the tests; a machine may already have them
 # from elsewhere, so only the commands are checked.
 if ! command -v node > /dev/null || ! command -v npm > /dev/null; then pkgs+=(nodejs npm); fi
 case "$want" in
