@@ -26,3 +26,9 @@ class line_reader {
   std::size_t offered_ = 0;  // how much of the buffer the next read is offered
   int number_ = 0;
 };
+
+// The stream adapter of the readers that parse text: every line of the stream, each followed
+// by '\n', until `next` ends the reading (the stream's end, a failed read, or a read that
+// throws). The lines are the stream's own, so a parser that splits the text at '\n' meets
+// them exactly as a line_reader would.
+std::string read_lines(text_stream_interface& stream);
