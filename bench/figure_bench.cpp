@@ -42,6 +42,13 @@ void keep(benchmark::State& state) {
   state.counters["body_faces"] = static_cast<double>(base.polygons[BODY_GROUP].faces.size());
 }
 
+// The base mesh of a stream, fed line by line to the parser as the plug-in does.
+base_mesh_read parse_stream(text_stream_interface& stream) {
+  base_mesh_parser parser(base.scale);
+  for_each_line(stream, [&parser](std::string_view line) { parser.line(line); });
+  return parser.finish();
+}
+
 // One load as the plug-in does it: the host opens the file as a text stream (the whole file
 // is read then), the figure is prepared for loading, the stream's lines are parsed and the
 // figure takes the result (the sample mesh claims no vertex twice: nothing is asked). False
@@ -50,7 +57,7 @@ bool load_from_file(kvh::headless_host& host, const std::string& file) {
   text_stream_interface* stream = host.open_text_stream(file.c_str(), true);
   if (stream == nullptr) return false;
   base.set();
-  base.take(parse_base_mesh(read_lines(*stream), base.scale).mesh);
+  base.take(parse_stream(*stream).mesh);
   stream->Release();
   benchmark::DoNotOptimize(base.relation.size());
   benchmark::ClobberMemory();
@@ -132,7 +139,7 @@ void BM_LoadBaseMeshFromMemory(benchmark::State& state) {
   for (auto _ : state) {
     stream->rewind();
     base.set();
-    base.take(parse_base_mesh(read_lines(*stream), base.scale).mesh);
+    base.take(parse_stream(*stream).mesh);
     benchmark::DoNotOptimize(base.relation.size());
     benchmark::ClobberMemory();
   }

@@ -49,6 +49,40 @@ struct base_mesh_read {
   base_mesh_report report;
 };
 
-// Parses `text`: lines separated by '\n', as the host's stream gives them (read_lines in
-// plugin/common/line_reader.h). Positions are multiplied by `scale`.
+// The parser fed one line at a time: a caller reading a host stream hands it each line as it
+// comes (for_each_line in plugin/common/line_reader.h), without gathering the file into one
+// text first. Positions are multiplied by `scale`.
+class base_mesh_parser {
+ public:
+  explicit base_mesh_parser(float scale);
+  // The next line, without its line end.
+  void line(std::string_view line);
+  // What the lines gave; the parser is spent.
+  base_mesh_read finish();
+
+ private:
+  // What is met more than once, and the line it was first met on.
+  struct line_count {
+    int count = 0;
+    int first_line = 0;
+    void add(int line) {
+      if (count++ == 0) first_line = line;
+    }
+  };
+
+  void face(std::string_view fields);
+
+  float scale_;
+  base_mesh_read read_;
+  std::vector<vec2> uvs_;
+  int current_;  // the group, or the joint plus joint_code_base, that faces go to
+  int number_ = 0;  // 1-based number of the line being read
+  line_count bad_numbers_, bad_faces_;
+  // The vertices each group's faces use, marked while reading and listed in ascending order
+  // at the end (one pass per group, not a search per corner).
+  std::array<std::vector<char>, GROUP_COUNT> used_;
+};
+
+// Parses `text`, lines separated by '\n' (a '\r' before it stays in the line: dropping it is
+// the host stream's part), through base_mesh_parser.
 base_mesh_read parse_base_mesh(std::string_view text, float scale);

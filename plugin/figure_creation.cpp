@@ -2,6 +2,8 @@
 // building the figure with its skin, surfaces and marked edges, then opening the panel.
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "figure/base_mesh_parser.h"
@@ -63,11 +65,13 @@ bool tavrik_window::load_tavrik() {
     report(&host, "Can't open base mesh[%s].", name.c_str());
     return true;
   }
-  // The question of each vertex claimed twice is asked after the whole file is parsed, in the
-  // order of the file; the first one the user confirms stops the reading: nothing read is
+  // The lines go to the parser as the stream gives them. The question of each vertex claimed
+  // twice is asked after the whole file is parsed, in the order of the file; the first one the user confirms stops the reading: nothing read is
   // kept, so the next load reads the file anew.
   const kv::ref_ptr<scene_interface> scene(host.get_current_scene());
-  base_mesh_read read = parse_base_mesh(read_lines(*stream), base.scale);
+  base_mesh_parser parser(base.scale);
+  for_each_line(*stream, [&parser](std::string_view line) { parser.line(line); });
+  base_mesh_read read = parser.finish();
   for (const base_mesh_multi_use& use : read.report.multi_uses)
     if (scene && scene->message_box(multi_use_question(use).c_str(), true)) {
       report(&host, "Reading of base mesh[%s] stopped at line %i; no figure built.", name.c_str(), use.line);

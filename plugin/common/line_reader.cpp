@@ -86,20 +86,3 @@ bool line_reader::next(std::string& line) {
   return true;
 }
 
-std::string read_lines(text_stream_interface& stream) {
-  line_reader lines(stream);
-  std::string text;
-  std::string_view line;
-  for (;;) {
-    bool ok = false;
-    try {
-      ok = lines.next(line);
-    } catch (...) {
-      ok = false;
-    }
-    if (!ok) break;
-    text.append(line.data(), line.size());
-    text += '\n';
-  }
-  return text;
-}

@@ -27,8 +27,21 @@ class line_reader {
   int number_ = 0;
 };
 
-// The stream adapter of the readers that parse text: every line of the stream, each followed
-// by '\n', until `next` ends the reading (the stream's end, a failed read, or a read that
-// throws). The lines are the stream's own, so a parser that splits the text at '\n' meets
-// them exactly as a line_reader would.
-std::string read_lines(text_stream_interface& stream);
+// The stream adapter of the readers that parse lines: hands every line of the stream to
+// `take` (a view valid during the call), until `next` ends the reading (the stream's end, a
+// failed read, or a read that throws).
+template <typename F>
+void for_each_line(text_stream_interface& stream, F&& take) {
+  line_reader lines(stream);
+  std::string_view line;
+  for (;;) {
+    bool ok = false;
+    try {
+      ok = lines.next(line);
+    } catch (...) {
+      ok = false;
+    }
+    if (!ok) return;
+    take(line);
+  }
+}

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/scene/motion.h"
+#include "tests/support/bad_texts.h"
 #include "tests/support/scene_fixture.h"
 
 using namespace kvh;
@@ -163,27 +164,18 @@ TEST(pose_file_errors, a_bad_file_throws_a_clear_message_and_changes_nothing) {
 // The reader on text: the reason for each bad file, with the line of the plain record at fault
 // (comments, blank lines and "\r\n" line ends counted as lines); XML reasons name the element.
 TEST(pose_file_parser, a_bad_text_gives_its_reason_and_the_line_at_fault) {
-  struct case_t {
-    const char* text;
-    const char* error;
-    int line;
-  };
-  const case_t cases[] = {
-      {"", "the file is empty (no \"klvmtn 1\" header)", 0},
-      {"\n# a pose\nklvmtn 2\n", "expected the header \"klvmtn 1\"", 3},
-      {"klvmtn 1\r\nball 0 0 0 hip\r\n", "expected \"ball <x> <y> <z> <w> <joint path>\"", 2},
-      {"klvmtn 1\naxis 5 .\n\naxis ten hip/knee\n", "\"ten\" is not a number", 4},
-      {"klvmtn 1\nbend 1 hip\n", "unknown record \"bend\"", 2},
-      {"klvmtn 1\naxis 5 hip/kn\tee\n", "the joint path has a control character (write it as %XX)", 2},
-      {"<klvmotion version=\"1\"><axis path=\"hip/knee\" value=\"5\"/><axis path=\"hip\"/></klvmotion>",
-       "element 2 <axis>: attribute value missing or not a number", 0},
-  };
-  for (const case_t& c : cases) {
-    const read_result r = parse_pose_text(c.text).result;
-    EXPECT_FALSE(r.ok()) << c.text;
-    EXPECT_EQ(r.error, c.error) << c.text;
-    EXPECT_EQ(r.line, c.line) << c.text;
-  }
+  expect_refused(
+      {
+          {"", "the file is empty (no \"klvmtn 1\" header)", 0},
+          {"\n# a pose\nklvmtn 2\n", "expected the header \"klvmtn 1\"", 3},
+          {"klvmtn 1\r\nball 0 0 0 hip\r\n", "expected \"ball <x> <y> <z> <w> <joint path>\"", 2},
+          {"klvmtn 1\naxis 5 .\n\naxis ten hip/knee\n", "\"ten\" is not a number", 4},
+          {"klvmtn 1\nbend 1 hip\n", "unknown record \"bend\"", 2},
+          {"klvmtn 1\naxis 5 hip/kn\tee\n", "the joint path has a control character (write it as %XX)", 2},
+          {"<klvmotion version=\"1\"><axis path=\"hip/knee\" value=\"5\"/><axis path=\"hip\"/></klvmotion>",
+           "element 2 <axis>: attribute value missing or not a number", 0},
+      },
+      [](const std::string& text) { return parse_pose_text(text); });
 
   const parsed<std::vector<joint_pose>> good = parse_pose_text("klvmtn 1\n# rest\nball 0 0 0 1 hip\naxis -37.25 hip/knee\n");
   ASSERT_TRUE(good.result.ok()) << good.result.message();

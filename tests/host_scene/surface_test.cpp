@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/scene/surface.h"
+#include "tests/support/bad_texts.h"
 #include "tests/support/scene_fixture.h"
 
 using namespace kvh;
@@ -161,31 +162,22 @@ TEST(surfaces, a_malformed_file_fails_and_leaves_the_surface_unchanged) {
 // The parser on text: the reason for each malformed file, with the line of the record at
 // fault (comments, blank lines and "\r\n" line ends counted as lines), none for what is missing.
 TEST(surface_parser, a_malformed_text_gives_its_reason_and_the_line_at_fault) {
-  struct case_t {
-    const char* text;
-    const char* error;
-    int line;
-  };
-  const case_t cases[] = {
-      {"", "the file is empty (no \"klvsfc 1\" header)", 0},
-      {"# made by hand\n\nklvsfc 2\n", "expected the header \"klvsfc 1\"", 3},
-      {"klvsfc 1\nname a\nname b\n", "a second name record", 3},
-      {"klvsfc 1\nname\n", "expected \"name <surface name>\"", 2},
-      {"klvsfc 1\r\nname a\r\nsettings 1 2\r\nsettings 1 2\r\n", "a second settings record", 4},
-      {"klvsfc 1\nname a\nsettings 1 x\n", "expected \"settings <float> <float>\"", 3},
-      {"klvsfc 1\nname a\nsettings 1 2\nlayer 14 0 2 0 img.png\n",
-       "expected \"layer <pattern> <type> <0|1> <0|1> <image path>\"", 4},
-      {"klvsfc 1\nname a\nsettings 1 2\n\nlayer 14 0 1 1 img\x01.png\n", "the image path has a control character", 5},
-      {"klvsfc 1\nname a\nsettings 1 2\ncolour 1 1 1\n", "unknown record \"colour\"", 4},
-      {"klvsfc 1\nsettings 1 2\n", "no name record", 0},
-      {"klvsfc 1\nname a\n", "no settings record", 0},
-  };
-  for (const case_t& c : cases) {
-    const read_result r = parse_surface(c.text).result;
-    EXPECT_FALSE(r.ok()) << c.text;
-    EXPECT_EQ(r.error, c.error) << c.text;
-    EXPECT_EQ(r.line, c.line) << c.text;
-  }
+  expect_refused(
+      {
+          {"", "the file is empty (no \"klvsfc 1\" header)", 0},
+          {"# made by hand\n\nklvsfc 2\n", "expected the header \"klvsfc 1\"", 3},
+          {"klvsfc 1\nname a\nname b\n", "a second name record", 3},
+          {"klvsfc 1\nname\n", "expected \"name <surface name>\"", 2},
+          {"klvsfc 1\r\nname a\r\nsettings 1 2\r\nsettings 1 2\r\n", "a second settings record", 4},
+          {"klvsfc 1\nname a\nsettings 1 x\n", "expected \"settings <float> <float>\"", 3},
+          {"klvsfc 1\nname a\nsettings 1 2\nlayer 14 0 2 0 img.png\n",
+           "expected \"layer <pattern> <type> <0|1> <0|1> <image path>\"", 4},
+          {"klvsfc 1\nname a\nsettings 1 2\n\nlayer 14 0 1 1 img\x01.png\n", "the image path has a control character", 5},
+          {"klvsfc 1\nname a\nsettings 1 2\ncolour 1 1 1\n", "unknown record \"colour\"", 4},
+          {"klvsfc 1\nsettings 1 2\n", "no name record", 0},
+          {"klvsfc 1\nname a\n", "no settings record", 0},
+      },
+      [](const std::string& text) { return parse_surface(text); });
 
   // A good text: the name is the rest of its line, layers in order, image paths as written.
   const parsed<surface_text> good =

@@ -1,5 +1,5 @@
-// Test base meshes from their lines: the text the parser reads (each line followed by '\n',
-// as the plug-in's stream adapter gives it), and that text parsed into the global figure.
+// Test base meshes from their lines: the text the parser reads (each line followed by '\n'),
+// and that text parsed into the global figure.
 #pragma once
 
 #include <string>
