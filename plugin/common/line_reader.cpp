@@ -85,4 +85,3 @@ bool line_reader::next(std::string& line) {
   line.assign(view.data(), view.size());
   return true;
 }
-
