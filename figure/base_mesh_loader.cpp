@@ -49,14 +49,18 @@ void joint_class::adjust(vertices_relation& relation, const std::vector<vec3>& a
 }
 
 void shapes_class::take(base_mesh&& mesh) {
-  relation = std::move(mesh.relation);
+  // Copied into the figure's own list, whose room outlives `set`: a list handed over anew at
+  // every load would make the heap shrink and grow again each time, costing page faults.
+  relation.assign(mesh.relation.begin(), mesh.relation.end());
   const std::vector<vec3>& positions = mesh.positions;
   for (int g = 0; g < GROUP_COUNT; ++g) {
     polygon_class& group = polygons[g];
     std::vector<polygon_class::face_>& faces = mesh.faces[static_cast<size_t>(g)];
     if (group.faces.empty()) group.faces = std::move(faces);
     else group.faces.insert(group.faces.end(), faces.begin(), faces.end());
-    for (int v : mesh.group_vertices[static_cast<size_t>(g)]) group.vertices.insert(group.vertices.end(), v);
+    const std::vector<char>& marks = mesh.used[static_cast<size_t>(g)];
+    for (size_t v = 0; v < marks.size(); ++v)
+      if (marks[v] != 0) group.vertices.insert(group.vertices.end(), static_cast<int>(v));
   }
   for (int j = 0; j < JOINT_COUNT; ++j) {
     const std::set<int>& marker = mesh.joint_vertices[static_cast<size_t>(j)];

@@ -154,18 +154,12 @@ void base_mesh_parser::face(std::string_view text) {
   }
   if (joint) return;
   mesh.faces[static_cast<size_t>(current_)].push_back(face);
-  std::vector<char>& marks = used_[static_cast<size_t>(current_)];
+  std::vector<char>& marks = mesh.used[static_cast<size_t>(current_)];
   if (marks.size() < mesh.positions.size()) marks.resize(mesh.positions.size());
   for (int c = 0; c < corners; ++c) marks[static_cast<size_t>(face.index[c])] = 1;
 }
 
 base_mesh_read base_mesh_parser::finish() {
-  for (size_t g = 0; g < used_.size(); ++g) {
-    const std::vector<char>& marks = used_[g];
-    std::vector<int>& vertices = read_.mesh.group_vertices[g];
-    for (size_t v = 0; v < marks.size(); ++v)
-      if (marks[v] != 0) vertices.push_back(static_cast<int>(v));
-  }
   read_.report.bad_numbers = bad_numbers_.count;
   read_.report.first_bad_number_line = bad_numbers_.first_line;
   read_.report.skipped_faces = bad_faces_.count;

@@ -40,7 +40,9 @@ struct base_mesh {
   std::vector<vec3> positions;  // scaled
   vertices_relation relation;
   std::array<std::vector<polygon_class::face_>, GROUP_COUNT> faces;
-  std::array<std::vector<int>, GROUP_COUNT> group_vertices;  // used by the group's faces, ascending
+  // Per group, a mark for each vertex its faces use (vertex number as index; the list may end
+  // before the last vertex), so the group's vertex set is filled in ascending order at once.
+  std::array<std::vector<char>, GROUP_COUNT> used;
   std::array<std::set<int>, JOINT_COUNT> joint_vertices;     // of the joint's marker faces
 };
 
@@ -78,9 +80,6 @@ class base_mesh_parser {
   int current_;  // the group, or the joint plus joint_code_base, that faces go to
   int number_ = 0;  // 1-based number of the line being read
   line_count bad_numbers_, bad_faces_;
-  // The vertices each group's faces use, marked while reading and listed in ascending order
-  // at the end (one pass per group, not a search per corner).
-  std::array<std::vector<char>, GROUP_COUNT> used_;
 };
 
 // Parses `text`, lines separated by '\n' (a '\r' before it stays in the line: dropping it is

@@ -81,7 +81,7 @@ TEST(BaseMeshParser, VerticesClaimedTwiceAreReportedInFileOrderWithTheirQuestion
   const base_mesh_read read = parse_base_mesh(base_mesh_text(cases[3].lines), 100);
   EXPECT_EQ(read.mesh.relation[0].group(), L_EYE_BALL_GROUP);
   EXPECT_EQ(read.mesh.joint_vertices[5], (std::set<int>{0, 1, 2}));
-  EXPECT_EQ(read.mesh.group_vertices[BODY_GROUP], (std::vector<int>{0, 3, 4}));
+  EXPECT_EQ(read.mesh.used[BODY_GROUP], (std::vector<char>{1, 0, 0, 1, 1, 0}));
 }
 
 // Parsing reads nothing of the figure and changes nothing in it; the figure changes only when
