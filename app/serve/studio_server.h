@@ -18,7 +18,7 @@
 constexpr int studio_most_pages = 64;
 constexpr int studio_most_connections = 256;
 
-class studio_server : public page_owner {
+class studio_server final : public page_owner {
  public:
   // Listens on `endpoint` (port 0 picks a free one). Throws when it cannot bind. `access`
   // says who may use it (its port is filled in here).
