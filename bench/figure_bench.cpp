@@ -10,9 +10,11 @@
 #include <filesystem>
 #include <string>
 
+#include "figure/base_mesh_parser.h"
 #include "figure/shapes_class.h"
 #include "host/app/headless_host.h"
 #include "host/streams/text_stream.h"
+#include "plugin/common/line_reader.h"
 #include "side_by_side.h"
 
 namespace fs = std::filesystem;
@@ -40,14 +42,22 @@ void keep(benchmark::State& state) {
   state.counters["body_faces"] = static_cast<double>(base.polygons[BODY_GROUP].faces.size());
 }
 
+// The base mesh of a stream, fed line by line to the parser as the plug-in does.
+base_mesh_read parse_stream(text_stream_interface& stream) {
+  base_mesh_parser parser(base.scale);
+  for_each_line(stream, [&parser](std::string_view line) { parser.line(line); });
+  return parser.finish();
+}
+
 // One load as the plug-in does it: the host opens the file as a text stream (the whole file
-// is read then), the figure is prepared for loading and the loader reads every line. False
+// is read then), the figure is prepared for loading, the stream's lines are parsed and the
+// figure takes the result (the sample mesh claims no vertex twice: nothing is asked). False
 // when the host cannot open the file.
-bool load_from_file(kvh::headless_host& host, scene_interface* scene, const std::string& file) {
+bool load_from_file(kvh::headless_host& host, const std::string& file) {
   text_stream_interface* stream = host.open_text_stream(file.c_str(), true);
   if (stream == nullptr) return false;
   base.set();
-  base.load(scene, stream);
+  base.take(parse_stream(*stream).mesh);
   stream->Release();
   benchmark::DoNotOptimize(base.relation.size());
   benchmark::ClobberMemory();
@@ -62,16 +72,14 @@ void BM_LoadBaseMeshFromFile(benchmark::State& state) {
   const fs::path prefs = preference_folder();
   {
     kvh::headless_host host{kvh::host_options{prefs}};
-    scene_interface* scene = host.get_current_scene();
     const std::string file = base_mesh_path().string();
     for (auto _ : state) {
-      if (!load_from_file(host, scene, file)) {
+      if (!load_from_file(host, file)) {
         state.SkipWithError("the host could not open the base mesh");
         break;
       }
     }
     keep(state);
-    if (scene != nullptr) scene->Release();
   }
   base.relese();
   std::error_code ec;
@@ -91,14 +99,13 @@ void BM_LoadBaseMeshVsTinyobj(benchmark::State& state) {
   const fs::path prefs = preference_folder();
   {
     kvh::headless_host host{kvh::host_options{prefs}};
-    scene_interface* scene = host.get_current_scene();
     const std::string file = base_mesh_path().string();
     size_t their_vertices = 0;
     bool failed = false;
     time_side_by_side(
         state,
         [&] {
-          if (!load_from_file(host, scene, file)) failed = true;
+          if (!load_from_file(host, file)) failed = true;
         },
         [&] {
           tinyobj::attrib_t attrib;
@@ -114,7 +121,6 @@ void BM_LoadBaseMeshVsTinyobj(benchmark::State& state) {
     if (failed) state.SkipWithError("a reader could not read the base mesh");
     else if (their_vertices != base.relation.size()) state.SkipWithError("the two readers found different vertex counts");
     keep(state);
-    if (scene != nullptr) scene->Release();
   }
   base.relese();
   std::error_code ec;
@@ -133,7 +139,7 @@ void BM_LoadBaseMeshFromMemory(benchmark::State& state) {
   for (auto _ : state) {
     stream->rewind();
     base.set();
-    base.load(nullptr, stream);
+    base.take(parse_stream(*stream).mesh);
     benchmark::DoNotOptimize(base.relation.size());
     benchmark::ClobberMemory();
   }

@@ -33,12 +33,8 @@ class polygon_class {
   // True when one of the match words occurs anywhere in `text`.
   bool exist(const std::string& text) const;
 
-  // Loading: appends a face of base-mesh vertex numbers; then renumbers the faces to local
-  // vertex numbers and takes the positions of the group's vertices.
-  void insert(const int* index, const vec2* uv);
-  // Appends the face alone: the base mesh loader puts the corners into `vertices` afterwards,
-  // all at once in ascending order.
-  void append_face(const int* index, const vec2* uv);
+  // Loading: once the faces (of base-mesh vertex numbers) and `vertices` are in, renumbers
+  // the faces to local vertex numbers and takes the positions of the group's vertices.
   void adjust(vertices_relation& relation, const std::vector<vec3>& positions);
 
   // Builds the host mesh inside `parent` with both texture-coordinate sets; stores and returns it.

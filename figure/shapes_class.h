@@ -31,18 +31,7 @@ enum group_index {
   LOWER_TEETH_GROUP, TONGUE_GROUP, L_EYE_CORNEA_GROUP, R_EYE_CORNEA_GROUP
 };
 
-// What reading the base mesh met beyond the vertices claimed twice: number fields of vertex
-// and texture records that did not convert (read as 0) and faces that were skipped, each
-// with the 1-based line of its first case.
-struct base_mesh_report {
-  int bad_numbers = 0;
-  int first_bad_number_line = 0;
-  int skipped_faces = 0;
-  int first_skipped_face_line = 0;
-  // The line at which the user stopped the reading (0: read to the end). A stopped reading
-  // keeps nothing: the figure is left as `set` makes it, and the next load reads afresh.
-  int stopped_line = 0;
-};
+struct base_mesh;
 
 class shapes_class {
  public:
@@ -73,11 +62,10 @@ class shapes_class {
   // Host object of joint i, with the same choice for the neck.
   part_class* get_joint_part(int i) const;
 
-  // Reads the base mesh from an open stream (figure/base_mesh_loader.cpp). Vertices claimed twice are reported through the
-  // scene's message box (none without a scene); a confirmed report stops reading and drops
-  // everything read (`stopped_line` says where). What else
-  // was wrong with the file is returned for the caller to report once, naming the file.
-  base_mesh_report load(scene_interface* scene, text_stream_interface* stream);
+  // Fills the figure, as `set` prepared it, from a parsed base mesh (figure/base_mesh_loader.cpp;
+  // the parser is in figure/base_mesh_parser.h): the groups' faces and vertices, the joints'
+  // marker vertices, the vertices' places in their owners' lists, no pending offsets.
+  void take(base_mesh&& mesh);
 
   // Scene construction: builds every host object of the figure; forgets them again
   // (figure/scene_construction.cpp; the joint windows' data in figure/extend_joints.cpp).

@@ -1,23 +1,37 @@
-// Fuzz target of the base mesh reader: any bytes read as a base mesh must give mesh groups
-// whose faces name vertices of their own group, finite positions and texture coordinates,
-// joints whose marker vertices exist, and an owner for every vertex that fits its lists.
+// Fuzz target of the base mesh parser: any bytes parsed as a base mesh report problems only at
+// lines the text has and vertices claimed twice that exist; taken into the figure they must
+// give mesh groups whose faces name vertices of their own group, finite positions and texture
+// coordinates, joints whose marker vertices exist, and an owner for every vertex that fits
+// its lists.
 #include <cstdint>
 #include <string>
+#include <utility>
 
+#include "figure/base_mesh_parser.h"
 #include "figure/joint_table.h"
 #include "figure/shapes_class.h"
-#include "tests/support/fake_host.h"
 #include "support/fuzz_checks.h"
 
 using fuzz::finite;
 using fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  const int lines = fuzz::line_count(text);
   base.set();
-  targets_test::memory_stream* stream =
-      targets_test::memory_stream::reading(std::string(reinterpret_cast<const char*>(data), size));
-  base.load(nullptr, stream);
-  stream->Release();
+  base_mesh_read read = parse_base_mesh(text, base.scale);
+  const base_mesh_report& report = read.report;
+  for (const auto& [count, line] : {std::make_pair(report.bad_numbers, report.first_bad_number_line),
+                                    std::make_pair(report.skipped_faces, report.first_skipped_face_line)})
+    require(count == 0 ? line == 0 : line >= 1 && line <= lines, "a problem's first line is a line of the text");
+  const size_t read_vertices = read.mesh.positions.size();
+  int last_line = 0;
+  for (const base_mesh_multi_use& use : report.multi_uses) {
+    require(use.line >= last_line && use.line <= lines, "vertices claimed twice in the order of the text");
+    last_line = use.line;
+    require(use.vertex >= 0 && static_cast<size_t>(use.vertex) < read_vertices, "a vertex claimed twice exists");
+  }
+  base.take(std::move(read.mesh));
 
   const size_t vertices = base.relation.size();
   require(base.offsets.size() == vertices, "one offset per vertex");

@@ -3,7 +3,6 @@
 // either format reads back the same; applied to a small figure it leaves every posed vertex
 // finite, or is refused and changes nothing.
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 
 #include "host/scene/motion.h"
@@ -27,35 +26,30 @@ bool same(const std::vector<kvh::joint_pose>& a, const std::vector<kvh::joint_po
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static fuzz::small_figure* figure = new fuzz::small_figure("pose");
-  std::vector<kvh::joint_pose> poses;
-  try {
-    poses = kvh::parse_pose_text(std::string(reinterpret_cast<const char*>(data), size));
-  } catch (const std::runtime_error& e) {
-    require(*e.what() != '\0', "a refused pose file says why");
+  const kvh::parsed<std::vector<kvh::joint_pose>> read =
+      kvh::parse_pose_text(std::string(reinterpret_cast<const char*>(data), size));
+  if (!read.result.ok()) {
+    require(!read.result.message().empty(), "a refused pose file says why");
     return 0;
   }
+  const std::vector<kvh::joint_pose>& poses = read.value;
   for (const kvh::joint_pose& p : poses) {
     require(p.values.size() == (p.kind == "ball" ? 4u : 1u), "the kind's number of values");
     for (float v : p.values) require(fuzz::finite(v), "finite pose value");
   }
   for (bool xml : {false, true}) {
     const std::string text = xml ? kvh::pose_text_xml(poses) : kvh::pose_text_plain(poses);
-    std::vector<kvh::joint_pose> again;
-    try {
-      again = kvh::parse_pose_text(text);
-    } catch (const std::runtime_error&) {
-      fuzz::fail(xml ? "a written XML pose file reads back" : "a written plain pose file reads back");
-    }
-    require(same(poses, again), "write then read gives the same poses");
+    const kvh::parsed<std::vector<kvh::joint_pose>> again = kvh::parse_pose_text(text);
+    require(again.result.ok(), xml ? "a written XML pose file reads back" : "a written plain pose file reads back");
+    require(same(poses, again.value), "write then read gives the same poses");
   }
 
   kvh::host_scene& scene = figure->scene();
   kvh::scene_shape& root = *scene.find("Tavrik_part");
   kvh::motion_object motion(root);
   const std::vector<kvh::joint_pose> before = motion.capture(true);
-  try {
-    motion.apply(poses);
-  } catch (const std::runtime_error&) {
+  const kvh::read_result applied = motion.apply(poses);
+  if (!applied.ok()) {
     require(same(motion.capture(true), before), "a refused pose changes nothing");
     return 0;
   }

@@ -1,11 +1,10 @@
-// Fuzz target of the host's surface files (".klvsfc"): any bytes either load or leave the
-// surface as it was; a loaded surface has finite settings and switches of 0 or 1, and
-// writing it and reading it back gives the same surface.
+// Fuzz target of the host's surface file parser (".klvsfc"): any bytes either parse or are
+// refused with a reason (a bad record's line is a line of the text); a parsed file taken into
+// a surface gives finite settings and switches of 0 or 1, and the text the surface writes
+// parses and is taken back into the same surface.
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "host/scene/surface.h"
 #include "support/fuzz_checks.h"
@@ -13,33 +12,19 @@
 using fuzz::require;
 namespace fs = std::filesystem;
 
-namespace {
-
-const fs::path& folder() {
-  static const fs::path f = [] {
-    fs::path p = fs::temp_directory_path() / ("tavrik-fuzz-surface-" + std::to_string(::getpid()));
-    fs::create_directories(p);
-    return p;
-  }();
-  return f;
-}
-
-void write(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const fs::path file = folder() / "input.klvsfc";
-  write(file, std::string(reinterpret_cast<const char*>(data), size));
-
-  kvh::surface_object* surface = kvh::surface_object::create("before", false);
-  const std::string before = surface->to_text(folder());
-  if (!surface->load(file.string().c_str())) {
-    require(!surface->last_error().empty(), "a failed load says why");
-    require(surface->to_text(folder()) == before, "a failed load changes nothing");
-    surface->Release();
+  const std::string text(reinterpret_cast<const char*>(data), size);
+  // The folder of a surface file nobody writes: image paths are resolved against it and
+  // written relative to it.
+  static const fs::path folder = fs::temp_directory_path() / "tavrik-fuzz-surface";
+  const kvh::parsed<kvh::surface_text> read = kvh::parse_surface(text);
+  if (!read.result.ok()) {
+    require(!read.result.error.empty(), "a refused surface file says why");
+    require(read.result.line >= 0 && read.result.line <= fuzz::line_count(text), "a refused record's line is a line of the text");
     return 0;
   }
+  kvh::surface_object* surface = kvh::surface_object::create("parsed", false);
+  surface->take(read.value, folder);
   for (int which = 0; which < 2; ++which) require(fuzz::finite(surface->get_setting(which)), "finite setting");
   for (int i = 0; i < surface->layer_count(); ++i)
     for (int which = 0; which < 2; ++which) {
@@ -47,12 +32,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       require(s == 0 || s == 1, "switch 0 or 1");
     }
 
-  const std::string written = surface->to_text(folder());
-  const fs::path again = folder() / "again.klvsfc";
-  write(again, written);
+  const std::string written = surface->to_text(folder);
+  const kvh::parsed<kvh::surface_text> again = kvh::parse_surface(written);
+  require(again.result.ok(), "a written surface parses");
   kvh::surface_object* reread = kvh::surface_object::create("reread", false);
-  require(reread->load(again.string().c_str()), "a written surface loads");
-  require(reread->to_text(folder()) == written, "write then read gives the same surface");
+  reread->take(again.value, folder);
+  require(reread->to_text(folder) == written, "write then read gives the same surface");
   reread->Release();
   surface->Release();
   return 0;

@@ -2,14 +2,18 @@
 // building the figure with its skin, surfaces and marked edges, then opening the panel.
 #include <filesystem>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
+#include "figure/base_mesh_parser.h"
 #include "figure/shapes_class.h"
 #include "figure/skin_importer.h"
 #include "plugin/edges_file.h"
 #include "panel/slider_rows.h"
 #include "plugin/common/file_checks.h"
 #include "plugin/common/globals.h"
+#include "plugin/common/line_reader.h"
 #include "kelvo/mark_elements.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
@@ -61,11 +65,20 @@ bool tavrik_window::load_tavrik() {
     report(&host, "Can't open base mesh[%s].", name.c_str());
     return true;
   }
-  const base_mesh_report read = base.load(kv::ref_ptr<scene_interface>(host.get_current_scene()).get(), stream.get());
-  if (read.stopped_line > 0) {
-    report(&host, "Reading of base mesh[%s] stopped at line %i; no figure built.", name.c_str(), read.stopped_line);
-    return true;
-  }
+  // The lines go to the parser as the stream gives them. The question of each vertex claimed
+  // twice is asked after the whole file is parsed, in the order of the file; the first one the user confirms stops the reading: nothing read is
+  // kept, so the next load reads the file anew.
+  const kv::ref_ptr<scene_interface> scene(host.get_current_scene());
+  base_mesh_parser parser(base.scale);
+  for_each_line(*stream, [&parser](std::string_view line) { parser.line(line); });
+  base_mesh_read read = parser.finish();
+  for (const base_mesh_multi_use& use : read.report.multi_uses)
+    if (scene && scene->message_box(multi_use_question(use).c_str(), true)) {
+      report(&host, "Reading of base mesh[%s] stopped at line %i; no figure built.", name.c_str(), use.line);
+      return true;
+    }
+  base.take(std::move(read.mesh));
+  const base_mesh_report& found = read.report;
   if (base.relation.empty()) {
     report(&host, "No vertices in base mesh[%s].", name.c_str());
     return true;
@@ -77,12 +90,12 @@ bool tavrik_window::load_tavrik() {
     base.set();
     return true;
   }
-  if (read.bad_numbers > 0)
-    report(&host, "Base mesh[%s]: %i number fields read as 0, the first at line %i.", name.c_str(), read.bad_numbers,
-           read.first_bad_number_line);
-  if (read.skipped_faces > 0)
-    report(&host, "Base mesh[%s]: %i faces skipped, the first at line %i.", name.c_str(), read.skipped_faces,
-           read.first_skipped_face_line);
+  if (found.bad_numbers > 0)
+    report(&host, "Base mesh[%s]: %i number fields read as 0, the first at line %i.", name.c_str(), found.bad_numbers,
+           found.first_bad_number_line);
+  if (found.skipped_faces > 0)
+    report(&host, "Base mesh[%s]: %i faces skipped, the first at line %i.", name.c_str(), found.skipped_faces,
+           found.first_skipped_face_line);
   return true;
 }
 

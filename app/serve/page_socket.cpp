@@ -9,7 +9,6 @@
 #endif
 
 #include "app/serve/page_request.h"
-#include "app/serve/studio_server.h"
 #include "app/serve/studio_session.h"
 
 namespace beast = boost::beast;
@@ -23,7 +22,7 @@ int frame_kind(const std::string& frame) { return frame.empty() ? 0 : static_cas
 
 }  // namespace
 
-page_socket::page_socket(tcp::socket&& socket, studio_server& server) : ws_(std::move(socket)), server_(server) {
+page_socket::page_socket(tcp::socket&& socket, page_owner& server) : ws_(std::move(socket)), server_(server) {
   server_.connection_opened();
 }
 

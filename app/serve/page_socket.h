@@ -12,7 +12,24 @@
 #include <memory>
 #include <string>
 
-class studio_server;
+class page_socket;
+class studio_session;
+
+// What a page's socket needs of the server that accepted it.
+class page_owner {
+ public:
+  // The session the page's messages go to (none while the server starts).
+  virtual studio_session* session() const = 0;
+  // A page's socket opened (its number) and closed.
+  virtual int add_page(std::shared_ptr<page_socket> page) = 0;
+  virtual void remove_page(int page) = 0;
+  // A connection of any kind opened or closed (the server keeps a limit).
+  virtual void connection_opened() = 0;
+  virtual void connection_closed() = 0;
+
+ protected:
+  ~page_owner() = default;
+};
 
 // Bytes of figure changes waiting for a page beyond which they are dropped and the page gets
 // one whole figure instead (it only needs the latest state, not every frame in between).
@@ -22,7 +39,7 @@ constexpr std::size_t page_most_waiting_bytes = 32 << 20;
 
 class page_socket : public std::enable_shared_from_this<page_socket> {
  public:
-  page_socket(boost::asio::ip::tcp::socket&& socket, studio_server& server);
+  page_socket(boost::asio::ip::tcp::socket&& socket, page_owner& server);
   ~page_socket();
 
   // Completes the upgrade the request asked for, then reads the page's messages.
@@ -50,7 +67,7 @@ class page_socket : public std::enable_shared_from_this<page_socket> {
   void forget_waiting();
 
   boost::beast::websocket::stream<boost::beast::tcp_stream> ws_;
-  studio_server& server_;
+  page_owner& server_;
   boost::beast::flat_buffer buffer_;
   std::deque<waiting_message> waiting_;  // the front one is being written
   std::size_t waiting_bytes_ = 0;

@@ -11,16 +11,14 @@
 #include <memory>
 #include <string>
 
+#include "app/serve/page_socket.h"
 #include "app/serve/studio_access.h"
-
-class studio_session;
-class page_socket;
 
 // Pages open at once, and connections of any kind (pages, page loads, pictures).
 constexpr int studio_most_pages = 64;
 constexpr int studio_most_connections = 256;
 
-class studio_server {
+class studio_server final : public page_owner {
  public:
   // Listens on `endpoint` (port 0 picks a free one). Throws when it cannot bind. `access`
   // says who may use it (its port is filled in here).
@@ -35,14 +33,14 @@ class studio_server {
   void close();
 
   // For the connections (network thread only).
-  studio_session* session() const { return session_; }
+  studio_session* session() const override { return session_; }
   const std::filesystem::path& web_folder() const { return web_; }
   const std::filesystem::path& files_folder() const { return files_; }
-  int add_page(std::shared_ptr<page_socket> page);
-  void remove_page(int page);
+  int add_page(std::shared_ptr<page_socket> page) override;
+  void remove_page(int page) override;
   int page_count() const { return static_cast<int>(pages_.size()); }
-  void connection_opened() { ++connections_; }
-  void connection_closed() { --connections_; }
+  void connection_opened() override { ++connections_; }
+  void connection_closed() override { --connections_; }
 
  private:
   void accept();

@@ -1,16 +1,16 @@
 #include "app/serve/studio_session.h"
 
-#include <algorithm>
 #include <chrono>
 #include <future>
 #include <nlohmann/json.hpp>
 #include <iostream>
-#include <random>
 #include <sstream>
 #include <stdexcept>
 
 #include "app/serve/confined_path.h"
+#include "app/serve/download_writer.h"
 #include "app/serve/figure_frames.h"
+#include "app/serve/shown_folders.h"
 #include "app/serve/window_state.h"
 #include "app/session/session_runner.h"
 #include "host/app/scripted_dialog.h"
@@ -37,53 +37,6 @@ const char* log_kind(kvh::log_entry::kind_type k) {
 const char* item_kind(int kind) {
   return kind == dialog_interface::path_folder ? "folder" : kind == dialog_interface::path_file ? "file" : "new-file";
 }
-
-// What a download writes into downloads/ of the files folder, and the session line that
-// writes it (the file's name goes between `before` and `after`).
-struct download_kind {
-  const char* what;
-  const char* file;
-  const char* before;
-  const char* after;
-  bool needs_figure;  // the plug-in itself says what is wrong when there is no figure to save
-};
-const download_kind downloads[] = {
-    {"glb", "figure.glb", "export glb ", "", true},
-    {"obj", "figure.obj", "export obj ", "", true},
-    {"tvk", "settings.tvk", "save ", " ok", false},
-    {"png", "figure.png", "render ", " front side", true},
-};
-
-bool has_figure(kvh::host_scene* scene) {
-  if (scene == nullptr) return false;
-  for (kvh::scene_shape* shape : scene->shapes())
-    if (shape->kind() == kvh::shape_kind::polygon_mesh) return true;
-  return false;
-}
-
-// A folder of its own for one download's files, inside `folder`; removed with what is left
-// in it at the end.
-class download_folder {
- public:
-  explicit download_folder(const fs::path& folder) {
-    std::random_device random;
-    for (int attempt = 0; attempt < 16 && path_.empty(); ++attempt) {
-      const fs::path p = folder / (".writing-" + std::to_string(random()));
-      std::error_code ec;
-      if (fs::create_directory(p, ec)) path_ = p;
-    }
-  }
-  ~download_folder() {
-    std::error_code ec;
-    if (!path_.empty()) fs::remove_all(path_, ec);
-  }
-  download_folder(const download_folder&) = delete;
-  download_folder& operator=(const download_folder&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 }  // namespace
 
@@ -117,7 +70,7 @@ class studio_session::worker {
     window_.full(session_->driver());
     figure_.whole(session_->host().scene());
     sent_log_ = session_->host().log().size();
-    name_folders();
+    shown_ = shown_folders(owner_.options_.files_folder, owner_.options_.data_folder);
     return true;
   }
 
@@ -162,7 +115,7 @@ class studio_session::worker {
     } catch (const std::exception& e) {
       error = e.what();
     }
-    error = shown_paths(error);
+    error = shown_.shown(error);
     if (files_read_ > 0 || long_work)
       owner_.send(0, text({{"type", "progress"}, {"files", files_read_}, {"done", true}}));
     send_changes();
@@ -185,73 +138,6 @@ class studio_session::worker {
     let_go_ = holder_;
     holder_ = 0;
     send_changes();
-  }
-
-  // Writes a download inside the real files folder: the runner writes into a fresh folder of
-  // its own under downloads/, whose files then take the place of those of the same names
-  // there (a link of such a name is replaced, never written through).
-  std::string download(int page, const download_kind& k, std::string& url) {
-    (void)page;
-    if (k.needs_figure && !has_figure(session_->host().scene())) return "no figure yet: build one with New first";
-    std::error_code ec;
-    const fs::path out = fs::canonical(owner_.options_.files_folder, ec);
-    if (ec) return "the files folder cannot be reached: " + ec.message();
-    const fs::path folder = out / "downloads";
-    const fs::file_status status = fs::symlink_status(folder, ec);
-    if (status.type() == fs::file_type::symlink)
-      return "downloads/ in the files folder is a link; downloads are written only into a real folder there";
-    if (status.type() == fs::file_type::not_found) {
-      fs::create_directory(folder, ec);
-      if (ec) return "cannot make the folder downloads/: " + ec.message();
-    } else if (status.type() != fs::file_type::directory) {
-      return "downloads in the files folder is not a folder";
-    }
-    download_folder scratch(folder);
-    if (scratch.path().empty()) return "cannot make a folder for the download in downloads/";
-    const std::string relative = "downloads/" + scratch.path().filename().string() + "/" + k.file;
-    std::string problem = runner_->execute(std::string(k.before) + relative + k.after);
-    runner_text_.str("");
-    if (!problem.empty()) return problem;
-    if (!fs::is_regular_file(scratch.path() / k.file)) return std::string("the download wrote no ") + k.file;
-    for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path(), ec)) {
-      const fs::path to = folder / entry.path().filename();
-      if (fs::symlink_status(to, ec).type() == fs::file_type::directory)
-        return "cannot put " + entry.path().filename().string() + " in downloads/: a folder has that name";
-      fs::rename(entry.path(), to, ec);
-      if (ec) return "cannot put " + entry.path().filename().string() + " in downloads/: " + ec.message();
-    }
-    if (ec) return "cannot read the download's folder: " + ec.message();
-    url = std::string("/files/downloads/") + k.file;
-    return "";
-  }
-
-  // `text` with the server's folders named as the page knows them: the data folder, the
-  // files folder and the system's temporary folder, whose full paths are the server's own.
-  std::string shown_paths(std::string text) const {
-    for (const auto& r : shown_folders_) {
-      for (std::size_t at = text.find(r.first); at != std::string::npos; at = text.find(r.first, at + r.second.size()))
-        text.replace(at, r.first.size(), r.second);
-    }
-    return text;
-  }
-
-  void name_folders() {
-    std::vector<std::pair<std::string, std::string>> names;
-    auto add = [&names](const fs::path& folder, const std::string& shown) {
-      std::error_code ec;
-      for (const fs::path& p : {fs::absolute(folder, ec), fs::weakly_canonical(folder, ec)}) {
-        if (p.empty() || p == p.root_path()) continue;
-        names.emplace_back((p / "").string(), shown + "/");
-        names.emplace_back(p.string(), shown);
-      }
-    };
-    add(owner_.options_.files_folder, "<out>");
-    add(owner_.options_.data_folder, "<data>");
-    std::error_code ec;
-    add(fs::temp_directory_path(ec), "<temporary>");
-    // The longest first, so a folder inside another is named by the inner one.
-    std::sort(names.begin(), names.end(), [](const auto& a, const auto& b) { return a.first.size() > b.first.size(); });
-    shown_folders_ = std::move(names);
   }
 
   // The picture number of a surface's image file; one that cannot be shown is said once in
@@ -303,10 +189,16 @@ class studio_session::worker {
         holder_ = 0;
         return result(d.release());
       case page_request::key: d.set_key_down(r.key_code, r.down); return "";
-      case page_request::download:
-        for (const download_kind& k : downloads)
-          if (r.what == k.what) return download(page, k, url);
-        return "unknown download";
+      case page_request::download: {
+        const download_kind* k = find_download(r.what);
+        if (k == nullptr) return "unknown download";
+        if (k->needs_figure && !has_figure(session_->host().scene())) return "no figure yet: build one with New first";
+        return write_download(owner_.options_.files_folder, *k, url, [this](const std::string& line) {
+          const std::string problem = runner_->execute(line);
+          runner_text_.str("");
+          return problem;
+        });
+      }
       case page_request::answer: return "there is no question waiting for an answer";
     }
     return "unknown action";
@@ -325,7 +217,7 @@ class studio_session::worker {
     json entries = json::array();
     const auto& log = session_->host().log();
     for (std::size_t i = from; i < log.size(); ++i)
-      entries.push_back({{"kind", log_kind(log[i].kind)}, {"text", shown_paths(log[i].text)}, {"asked", log[i].asked},
+      entries.push_back({{"kind", log_kind(log[i].kind)}, {"text", shown_.shown(log[i].text)}, {"asked", log[i].asked},
                          {"answer", log[i].answer}});
     return {{"type", "log"}, {"entries", std::move(entries)}};
   }
@@ -366,7 +258,7 @@ class studio_session::worker {
     flush_log();
     const int number = ++questions_;
     json q = {{"type", "question"}, {"question", number}, {"kind", dialog != nullptr ? "dialog" : "box"},
-              {"text", shown_paths(shown)}};
+              {"text", shown_.shown(shown)}};
     if (dialog != nullptr) {
       q["title"] = dialog->title();
       json items = json::array();
@@ -412,7 +304,7 @@ class studio_session::worker {
         answer.strings = std::move(strings);
         break;
       }
-      owner_.answer_error(from, number, shown_paths(error));
+      owner_.answer_error(from, number, shown_.shown(error));
     }
     {
       std::lock_guard<std::mutex> lock(owner_.mutex_);
@@ -432,7 +324,7 @@ class studio_session::worker {
   std::size_t sent_log_ = 0;
   int holder_ = 0;  // the page that pressed the mouse
   int let_go_ = 0;  // the page whose held knob was let go for another page (told at its next move)
-  std::vector<std::pair<std::string, std::string>> shown_folders_;  // full path -> as shown
+  shown_folders shown_;  // the server's folders as the pages know them
   long long serial_ = 0;
   int questions_ = 0;
   int files_read_ = 0;

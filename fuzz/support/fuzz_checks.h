@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "kelvo/kv_types.h"
 
@@ -17,6 +18,16 @@ namespace fuzz {
 
 inline void require(bool ok, const char* what) {
   if (!ok) fail(what);
+}
+
+// How many lines a text has, split at '\n': a last line without one counts, an empty text has none.
+inline int line_count(const std::string& text) {
+  int lines = 0;
+  for (std::size_t at = 0; at < text.size(); ++lines) {
+    const std::size_t end = text.find('\n', at);
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
 }
 
 inline bool finite(float v) { return std::isfinite(v); }

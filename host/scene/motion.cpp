@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <map>
 #include <stdexcept>
+#include <string_view>
+#include <utility>
 
 #include <rapidxml/rapidxml.hpp>
 
@@ -70,11 +72,13 @@ std::string xml_escape(const std::string& text) {
 
 // Joint paths carry control characters only encoded (%XX, as written by collect): raw ones could
 // not be written back (XML cannot hold most of them, a line break ends a plain record).
-void check_path(const std::string& where, const std::string& path) {
+bool has_control_character(const std::string& path) {
   for (unsigned char c : path)
-    if (c < 0x20 || c == 0x7f)
-      throw std::runtime_error(where + "the joint path has a control character (write it as %XX)");
+    if (c < 0x20 || c == 0x7f) return true;
+  return false;
 }
+
+const char* const control_character = "the joint path has a control character (write it as %XX)";
 
 std::size_t value_count(const std::string& kind) { return kind == "ball" ? 4 : 1; }
 
@@ -119,81 +123,85 @@ scene_shape* resolve(scene_shape& root, const std::string& path) {
   return at;
 }
 
-std::vector<joint_pose> parse_plain(const std::string& text) {
-  std::vector<joint_pose> poses;
+parsed<std::vector<joint_pose>> parse_plain(const std::string& text) {
+  parsed<std::vector<joint_pose>> read;
   std::vector<std::string> lines = split_lines(text);
   bool header = false;
   std::vector<std::string_view> f;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    std::string where = "line " + std::to_string(i + 1) + ": ";
+    const auto stop = [&](std::string error) {
+      read.result = read_result::failed(std::move(error), static_cast<int>(i + 1));
+      return read;
+    };
     if (line.empty() || line[0] == '#') continue;
     if (!header) {
-      if (line != "klvmtn 1") throw std::runtime_error(where + "expected the header \"klvmtn 1\"");
+      if (line != "klvmtn 1") return stop("expected the header \"klvmtn 1\"");
       header = true;
       continue;
     }
     joint_pose p;
     p.kind = line.substr(0, line.find(' '));
-    if (!known_kind(p.kind)) throw std::runtime_error(where + "unknown record \"" + p.kind + "\"");
+    if (!known_kind(p.kind)) return stop("unknown record \"" + p.kind + "\"");
     std::size_t n = value_count(p.kind);
     if (!split_fields(line, n + 2, f) || f.back().empty())
-      throw std::runtime_error(where + "expected \"" + p.kind + (n == 4 ? " <x> <y> <z> <w>" : " <value>") +
-                               " <joint path>\"");
+      return stop("expected \"" + p.kind + (n == 4 ? " <x> <y> <z> <w>" : " <value>") + " <joint path>\"");
     for (std::size_t k = 1; k <= n; ++k) {
       float v = 0;
-      if (!parse_float(f[k], v)) throw std::runtime_error(where + "\"" + std::string(f[k]) + "\" is not a number");
+      if (!parse_float(f[k], v)) return stop("\"" + std::string(f[k]) + "\" is not a number");
       p.values.push_back(v);
     }
     p.path = std::string(f.back());
-    check_path(where, p.path);
-    poses.push_back(std::move(p));
+    if (has_control_character(p.path)) return stop(control_character);
+    read.value.push_back(std::move(p));
   }
-  if (!header) throw std::runtime_error("the file is empty (no \"klvmtn 1\" header)");
-  return poses;
+  if (!header) read.result = read_result::failed("the file is empty (no \"klvmtn 1\" header)");
+  return read;
 }
 
-std::vector<joint_pose> parse_xml(const std::string& text) {
+parsed<std::vector<joint_pose>> parse_xml(const std::string& text) {
+  parsed<std::vector<joint_pose>> read;
+  const auto stop = [&](std::string error) {
+    read.result = read_result::failed(std::move(error));
+    return read;
+  };
   std::vector<char> buffer(text.begin(), text.end());
   buffer.push_back('\0');
   rapidxml::xml_document<> doc;
   try {
     doc.parse<0>(buffer.data());
   } catch (const rapidxml::parse_error& e) {
+    // The XML library reports a malformed document by throwing; it ends here.
     std::ptrdiff_t at = e.where<char>() - buffer.data();
-    throw std::runtime_error(std::string("not well-formed XML (") + e.what() + " at byte " + std::to_string(at) + ")");
+    return stop(std::string("not well-formed XML (") + e.what() + " at byte " + std::to_string(at) + ")");
   }
   rapidxml::xml_node<>* root = doc.first_node();
-  if (root == nullptr || std::string(root->name()) != "klvmotion")
-    throw std::runtime_error("the root element is not <klvmotion>");
+  if (root == nullptr || std::string(root->name()) != "klvmotion") return stop("the root element is not <klvmotion>");
   rapidxml::xml_attribute<>* version = root->first_attribute("version");
-  if (version == nullptr || std::string(version->value()) != "1")
-    throw std::runtime_error("<klvmotion> must have version=\"1\"");
-  std::vector<joint_pose> poses;
+  if (version == nullptr || std::string(version->value()) != "1") return stop("<klvmotion> must have version=\"1\"");
   int index = 0;
   for (rapidxml::xml_node<>* n = root->first_node(); n != nullptr; n = n->next_sibling()) {
     ++index;
     joint_pose p;
     p.kind = n->name();
     std::string where = "element " + std::to_string(index) + " <" + p.kind + ">: ";
-    if (!known_kind(p.kind)) throw std::runtime_error(where + "unknown element");
+    if (!known_kind(p.kind)) return stop(where + "unknown element");
     rapidxml::xml_attribute<>* path = n->first_attribute("path");
-    if (path == nullptr || *path->value() == '\0') throw std::runtime_error(where + "no path attribute");
+    if (path == nullptr || *path->value() == '\0') return stop(where + "no path attribute");
     p.path = path->value();
-    check_path(where, p.path);
+    if (has_control_character(p.path)) return stop(where + control_character);
     static const char* const ball_names[] = {"x", "y", "z", "w"};
     static const char* const value_names[] = {"value"};
     const char* const* names = p.kind == "ball" ? ball_names : value_names;
     for (std::size_t k = 0; k < value_count(p.kind); ++k) {
       rapidxml::xml_attribute<>* a = n->first_attribute(names[k]);
       float v = 0;
-      if (a == nullptr || !parse_float(a->value(), v))
-        throw std::runtime_error(where + "attribute " + names[k] + " missing or not a number");
+      if (a == nullptr || !parse_float(a->value(), v)) return stop(where + "attribute " + names[k] + " missing or not a number");
       p.values.push_back(v);
     }
-    poses.push_back(std::move(p));
+    read.value.push_back(std::move(p));
   }
-  return poses;
+  return read;
 }
 
 bool ends_with(const std::string& s, const std::string& tail) {
@@ -229,7 +237,7 @@ std::string pose_text_xml(const std::vector<joint_pose>& poses) {
   return text;
 }
 
-std::vector<joint_pose> parse_pose_text(const std::string& text) {
+parsed<std::vector<joint_pose>> parse_pose_text(const std::string& text) {
   std::size_t first = text.find_first_not_of(" \t\r\n");
   if (first != std::string::npos && text[first] == '<') return parse_xml(text);
   return parse_plain(text);
@@ -241,16 +249,16 @@ std::vector<joint_pose> motion_object::capture(bool every_joint) const {
   return poses;
 }
 
-void motion_object::apply(const std::vector<joint_pose>& poses) const {
+read_result motion_object::apply(const std::vector<joint_pose>& poses) const {
   std::map<scene_shape*, const joint_pose*> targets;
   for (const joint_pose& p : poses) {
     scene_shape* joint = resolve(shape_, p.path);
-    if (joint == nullptr) throw std::runtime_error("no joint \"" + p.path + "\" inside \"" + shape_.name() + "\"");
+    if (joint == nullptr) return read_result::failed("no joint \"" + p.path + "\" inside \"" + shape_.name() + "\"");
     if (!joint->is_joint() || p.kind != kind_word(joint->kind()))
-      throw std::runtime_error("\"" + p.path + "\" is a " + kind_word(joint->kind()) + ", not a " + p.kind + " joint");
+      return read_result::failed("\"" + p.path + "\" is a " + kind_word(joint->kind()) + ", not a " + p.kind + " joint");
     if (p.values.size() != value_count(p.kind))
-      throw std::runtime_error("\"" + p.path + "\" has the wrong number of values");
-    if (!targets.emplace(joint, &p).second) throw std::runtime_error("\"" + p.path + "\" is listed twice");
+      return read_result::failed("\"" + p.path + "\" has the wrong number of values");
+    if (!targets.emplace(joint, &p).second) return read_result::failed("\"" + p.path + "\" is listed twice");
   }
   std::vector<scene_shape*> stack{&shape_};
   while (!stack.empty()) {
@@ -263,6 +271,7 @@ void motion_object::apply(const std::vector<joint_pose>& poses) const {
     if (p->kind == "ball") joint->set_rotation(quaternion{p->values[0], p->values[1], p->values[2], p->values[3]});
     else joint->set_value(p->values[0]);
   }
+  return {};
 }
 
 void motion_object::save(const char* path) {
@@ -274,14 +283,14 @@ void motion_object::save(const char* path) {
 }
 
 void motion_object::load(const char* path) {
+  // The contract reports a pose file that cannot be loaded by throwing: the reasons the reader
+  // and `apply` return are thrown here, naming the file.
   if (path == nullptr || *path == '\0') throw std::runtime_error("no pose file name given");
   std::string text;
   if (!read_file(path, text)) throw std::runtime_error(std::string("cannot read the pose file '") + path + "'");
-  try {
-    apply(parse_pose_text(text));
-  } catch (const std::runtime_error& e) {
-    throw std::runtime_error(std::string("pose file '") + path + "': " + e.what());
-  }
+  const parsed<std::vector<joint_pose>> poses = parse_pose_text(text);
+  const read_result result = poses.result.ok() ? apply(poses.value) : poses.result;
+  if (!result.ok()) throw std::runtime_error(std::string("pose file '") + path + "': " + result.message());
 }
 
 }  // namespace kvh

@@ -1,6 +1,7 @@
 #include "surface.h"
 
-#include <optional>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #define STB_IMAGE_STATIC
@@ -117,73 +118,64 @@ texture_layer_interface* surface_object::layer(int index) {
 
 namespace {
 
-struct parsed_layer {
-  int pattern = 0, type = 0, switch0 = 0, switch1 = 0;
-  std::string image;
-};
-
-struct parsed_surface {
-  std::optional<std::string> name;
-  std::optional<std::pair<float, float>> settings;
-  std::vector<parsed_layer> layers;
-};
-
 bool parse_switch(std::string_view text, int& value) {
   if (text != "0" && text != "1") return false;
   value = text == "1" ? 1 : 0;
   return true;
 }
 
-// Parses the file text; an empty result means success, otherwise it is the reason.
-std::string parse_surface(const std::vector<std::string>& lines, const fs::path& folder, parsed_surface& out) {
-  bool header = false;
+}  // namespace
+
+parsed<surface_text> parse_surface(const std::string& text) {
+  parsed<surface_text> read;
+  surface_text& out = read.value;
+  bool header = false, named = false, set = false;
   std::vector<std::string_view> f;
+  const std::vector<std::string> lines = split_lines(text);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    std::string where = "line " + std::to_string(i + 1) + ": ";
+    const auto stop = [&](std::string error) {
+      read.result = read_result::failed(std::move(error), static_cast<int>(i + 1));
+      return read;
+    };
     if (line.empty() || line[0] == '#') continue;
     if (!header) {
-      if (line != "klvsfc 1") return where + "expected the header \"klvsfc 1\"";
+      if (line != "klvsfc 1") return stop("expected the header \"klvsfc 1\"");
       header = true;
       continue;
     }
     std::string_view word = std::string_view(line).substr(0, line.find(' '));
     if (word == "name") {
-      if (out.name) return where + "a second name record";
-      if (line.size() < 5) return where + "expected \"name <surface name>\"";
+      if (named) return stop("a second name record");
+      if (line.size() < 5) return stop("expected \"name <surface name>\"");
       out.name = line.substr(5);
+      named = true;
     } else if (word == "settings") {
-      float a = 0, b = 0;
-      if (out.settings) return where + "a second settings record";
-      if (!split_fields(line, 3, f) || !parse_float(f[1], a) || !parse_float(f[2], b))
-        return where + "expected \"settings <float> <float>\"";
-      out.settings = std::make_pair(a, b);
+      if (set) return stop("a second settings record");
+      if (!split_fields(line, 3, f) || !parse_float(f[1], out.settings[0]) || !parse_float(f[2], out.settings[1]))
+        return stop("expected \"settings <float> <float>\"");
+      set = true;
     } else if (word == "layer") {
-      parsed_layer l;
+      surface_text::layer l;
       bool ok = split_fields(line, 6, f) || (split_fields(line, 5, f) && (f.push_back({}), true));
       if (!ok || !parse_int(f[1], l.pattern) || !parse_int(f[2], l.type) || !parse_switch(f[3], l.switch0) ||
           !parse_switch(f[4], l.switch1))
-        return where + "expected \"layer <pattern> <type> <0|1> <0|1> <image path>\"";
+        return stop("expected \"layer <pattern> <type> <0|1> <0|1> <image path>\"");
       // An image path travels to the file system and back as a C string: a control character
       // (a NUL above all) could not be written back as it was read.
       for (unsigned char c : f[5])
-        if (c < 0x20 || c == 0x7f) return where + "the image path has a control character";
-      if (!f[5].empty()) {
-        fs::path image = fs::u8path(std::string(f[5]));
-        l.image = (image.is_relative() ? folder / image : image).lexically_normal().string();
-      }
+        if (c < 0x20 || c == 0x7f) return stop("the image path has a control character");
+      l.image = std::string(f[5]);
       out.layers.push_back(std::move(l));
     } else {
-      return where + "unknown record \"" + std::string(word) + "\"";
+      return stop("unknown record \"" + std::string(word) + "\"");
     }
   }
-  if (!header) return "the file is empty (no \"klvsfc 1\" header)";
-  if (!out.name) return "no name record";
-  if (!out.settings) return "no settings record";
-  return {};
+  if (!header) read.result = read_result::failed("the file is empty (no \"klvsfc 1\" header)");
+  else if (!named) read.result = read_result::failed("no name record");
+  else if (!set) read.result = read_result::failed("no settings record");
+  return read;
 }
-
-}  // namespace
 
 bool surface_object::load(const char* path) {
   if (path == nullptr) {
@@ -195,26 +187,34 @@ bool surface_object::load(const char* path) {
     error_ = std::string("cannot read the surface file '") + path + "'";
     return false;
   }
-  parsed_surface parsed;
-  std::string reason = parse_surface(split_lines(content), fs::path(path).parent_path(), parsed);
-  if (!reason.empty()) {
-    error_ = std::string("surface file '") + path + "' " + reason;
+  const parsed<surface_text> read = parse_surface(content);
+  if (!read.result.ok()) {
+    error_ = std::string("surface file '") + path + "' " + read.result.message();
     return false;
   }
-  if (!master_) name_ = *parsed.name;
-  settings_[0] = parsed.settings->first;
-  settings_[1] = parsed.settings->second;
+  take(read.value, fs::path(path).parent_path());
+  error_.clear();
+  return true;
+}
+
+void surface_object::take(const surface_text& file, const fs::path& folder) {
+  if (!master_) name_ = file.name;
+  settings_[0] = file.settings[0];
+  settings_[1] = file.settings[1];
   layers_.clear();
-  for (const parsed_layer& l : parsed.layers) {
+  for (const surface_text::layer& l : file.layers) {
     texture_layer_object& layer = layers_.emplace_back();
     layer.set_pattern(l.pattern);
     layer.set_layer_type(l.type);
     layer.set_switch(0, l.switch0);
     layer.set_switch(1, l.switch1);
-    layer.set_image_path(l.image);
+    std::string image;
+    if (!l.image.empty()) {
+      const fs::path written = fs::u8path(l.image);
+      image = (written.is_relative() ? folder / written : written).lexically_normal().string();
+    }
+    layer.set_image_path(image);
   }
-  error_.clear();
-  return true;
 }
 
 std::string surface_object::to_text(const fs::path& folder) {

@@ -5,7 +5,9 @@
 #include <deque>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "host/read_result.h"
 #include "host/streams/ref_counted.h"
 #include "kelvo/scene_objects.h"
 
@@ -48,6 +50,22 @@ class texture_layer_object final : public texture_layer_interface {
   ref_ptr<image_interface> image_;
 };
 
+// A surface file's content as written in it: the name, the two settings and the layers, each
+// layer's image path as the file gives it (relative paths unresolved).
+struct surface_text {
+  struct layer {
+    int pattern = 0, type = 0, switch0 = 0, switch1 = 0;
+    std::string image;
+  };
+  std::string name;
+  float settings[2] = {0.0f, 1.0f};
+  std::vector<layer> layers;
+};
+
+// Parses a ".klvsfc" file's text (host/FORMATS.md); a malformed text gives the reason and,
+// for a bad record, its line.
+parsed<surface_text> parse_surface(const std::string& text);
+
 // A surface. A fresh surface has settings (0, 1) and one texture layer, so layer 0 can be
 // taken before any layer is appended; layers 0 to 3 are answered whatever the count (asking
 // for one past the end adds empty layers up to it). Master surfaces are surfaces with a
@@ -56,9 +74,13 @@ class surface_object final : public ref_counted<master_surface_interface> {
  public:
   static surface_object* create(const std::string& name, bool master);  // (+1)
 
-  // Loads a ".klvsfc" file. A file that cannot be read or is malformed leaves the surface
-  // unchanged and answers false; last_error() then tells why.
+  // Loads a ".klvsfc" file: reads it, parses it with parse_surface and takes the result. A
+  // file that cannot be read or is malformed leaves the surface unchanged and answers false;
+  // last_error() then tells why.
   bool load(const char* path) override;
+  // Takes a parsed file's name (not for a master surface), settings and layers; relative
+  // image paths are taken from `folder`, the surface file's.
+  void take(const surface_text& file, const std::filesystem::path& folder);
   // Writes the surface atomically; false (previous file kept) when it cannot be written.
   bool save(const char* path) override;
   float get_setting(int which) override;          // 0 for `which` other than 0 or 1

@@ -26,3 +26,22 @@ class line_reader {
   std::size_t offered_ = 0;  // how much of the buffer the next read is offered
   int number_ = 0;
 };
+
+// The stream adapter of the readers that parse lines: hands every line of the stream to
+// `take` (a view valid during the call), until `next` ends the reading (the stream's end, a
+// failed read, or a read that throws).
+template <typename F>
+void for_each_line(text_stream_interface& stream, F&& take) {
+  line_reader lines(stream);
+  std::string_view line;
+  for (;;) {
+    bool ok = false;
+    try {
+      ok = lines.next(line);
+    } catch (...) {
+      ok = false;
+    }
+    if (!ok) return;
+    take(line);
+  }
+}

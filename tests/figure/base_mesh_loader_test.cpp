@@ -2,15 +2,14 @@
 #include <gtest/gtest.h>
 
 #include "figure/shapes_class.h"
-#include "tests/support/memory_stream.h"
+#include "tests/support/base_mesh_text.h"
 
 namespace {
 
 // Loads the given lines into a freshly set figure, without a scene.
 void load_lines(const std::vector<std::string>& lines) {
   base.set();
-  memory_stream s(lines);
-  base.load(nullptr, &s);
+  take_base_mesh(lines);
 }
 
 // Six vertices of an octahedron around (x, y, z), in metres.

@@ -8,7 +8,7 @@
 #include "host/app/headless_host.h"
 #include "host/scene/scene.h"
 #include "host/window/headless_window_service.h"
-#include "tests/support/memory_stream.h"
+#include "tests/support/base_mesh_text.h"
 #include "plugin/common/globals.h"
 #include "kelvo/scene_objects.h"
 #include "kelvo/window_interface.h"
@@ -55,8 +55,7 @@ class Measurements : public ::testing::Test {
   void SetUp() override {
     make_head_scale_flag = true;  // builds "head_scale"; each row sets the flag it measures with
     base.set();
-    memory_stream s(body_only());
-    base.load(nullptr, &s);
+    take_base_mesh(body_only());
     base.make_shapes(host.scene());
     ASSERT_EQ(base.polygons[BODY_GROUP].mesh->vertex_count(), body_vertices);
     ASSERT_NE(base.joints[4].scale_part, nullptr);

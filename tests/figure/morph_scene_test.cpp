@@ -8,7 +8,7 @@
 #include "figure/shapes_class.h"
 #include "host/app/headless_host.h"
 #include "host/scene/scene.h"
-#include "tests/support/memory_stream.h"
+#include "tests/support/base_mesh_text.h"
 #include "plugin/common/globals.h"
 #include "kelvo/scene_objects.h"
 #include "tests/support/test_folder.h"
@@ -64,8 +64,7 @@ class MorphOnScene : public ::testing::Test {
   virtual std::vector<std::string> figure() { return small_figure(); }
   void SetUp() override {
     base.set();
-    memory_stream s(figure());
-    base.load(nullptr, &s);
+    take_base_mesh(figure());
     scene = host.scene();
     xkelvo = &host;
     base.make_shapes(scene);

@@ -8,6 +8,7 @@
 #include "figure/skin_importer.h"
 #include "host/app/headless_host.h"
 #include "host/scene/scene.h"
+#include "tests/support/base_mesh_text.h"
 #include "tests/support/memory_stream.h"
 #include "plugin/common/globals.h"
 #include "kelvo/scene_objects.h"
@@ -43,8 +44,7 @@ class Construction : public ::testing::Test {
     make_head_scale_flag = head_scale;
     select_shape_flag = select;
     use_ball_joint_flag = ball_joints;
-    memory_stream s(small_figure());
-    base.load(nullptr, &s);
+    take_base_mesh(small_figure());
     base.make_shapes(scene());
   }
   void TearDown() override {

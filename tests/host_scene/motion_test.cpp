@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "host/scene/motion.h"
+#include "tests/support/bad_texts.h"
 #include "tests/support/scene_fixture.h"
 
 using namespace kvh;
@@ -158,4 +159,28 @@ TEST(pose_file_errors, a_bad_file_throws_a_clear_message_and_changes_nothing) {
   EXPECT_THROW(m->load((dir / "missing.klvmtn").string().c_str()), std::runtime_error);
   EXPECT_THROW(m->save((dir / "no" / "folder.klvmtn").string().c_str()), std::runtime_error);
   m->Release();
+}
+
+// The reader on text: the reason for each bad file, with the line of the plain record at fault
+// (comments, blank lines and "\r\n" line ends counted as lines); XML reasons name the element.
+TEST(pose_file_parser, a_bad_text_gives_its_reason_and_the_line_at_fault) {
+  expect_refused(
+      {
+          {"", "the file is empty (no \"klvmtn 1\" header)", 0},
+          {"\n# a pose\nklvmtn 2\n", "expected the header \"klvmtn 1\"", 3},
+          {"klvmtn 1\r\nball 0 0 0 hip\r\n", "expected \"ball <x> <y> <z> <w> <joint path>\"", 2},
+          {"klvmtn 1\naxis 5 .\n\naxis ten hip/knee\n", "\"ten\" is not a number", 4},
+          {"klvmtn 1\nbend 1 hip\n", "unknown record \"bend\"", 2},
+          {"klvmtn 1\naxis 5 hip/kn\tee\n", "the joint path has a control character (write it as %XX)", 2},
+          {"<klvmotion version=\"1\"><axis path=\"hip/knee\" value=\"5\"/><axis path=\"hip\"/></klvmotion>",
+           "element 2 <axis>: attribute value missing or not a number", 0},
+      },
+      [](const std::string& text) { return parse_pose_text(text); });
+
+  const parsed<std::vector<joint_pose>> good = parse_pose_text("klvmtn 1\n# rest\nball 0 0 0 1 hip\naxis -37.25 hip/knee\n");
+  ASSERT_TRUE(good.result.ok()) << good.result.message();
+  ASSERT_EQ(good.value.size(), 2u);
+  EXPECT_EQ(good.value[1].path, "hip/knee");
+  EXPECT_EQ(good.value[1].kind, "axis");
+  EXPECT_EQ(good.value[1].values, std::vector<float>{-37.25f});
 }

@@ -1,6 +1,8 @@
 // Surfaces and master surfaces: layers, settings, and the ".klvsfc" file round trip.
 #include <gtest/gtest.h>
 
+#include "host/scene/surface.h"
+#include "tests/support/bad_texts.h"
 #include "tests/support/scene_fixture.h"
 
 using namespace kvh;
@@ -155,4 +157,39 @@ TEST(surfaces, a_malformed_file_fails_and_leaves_the_surface_unchanged) {
   EXPECT_EQ(s->layer(0)->get_image(), nullptr);
   EXPECT_STREQ(static_cast<master_surface_interface*>(s)->get_name(), "my skin");
   s->Release();
+}
+
+// The parser on text: the reason for each malformed file, with the line of the record at
+// fault (comments, blank lines and "\r\n" line ends counted as lines), none for what is missing.
+TEST(surface_parser, a_malformed_text_gives_its_reason_and_the_line_at_fault) {
+  expect_refused(
+      {
+          {"", "the file is empty (no \"klvsfc 1\" header)", 0},
+          {"# made by hand\n\nklvsfc 2\n", "expected the header \"klvsfc 1\"", 3},
+          {"klvsfc 1\nname a\nname b\n", "a second name record", 3},
+          {"klvsfc 1\nname\n", "expected \"name <surface name>\"", 2},
+          {"klvsfc 1\r\nname a\r\nsettings 1 2\r\nsettings 1 2\r\n", "a second settings record", 4},
+          {"klvsfc 1\nname a\nsettings 1 x\n", "expected \"settings <float> <float>\"", 3},
+          {"klvsfc 1\nname a\nsettings 1 2\nlayer 14 0 2 0 img.png\n",
+           "expected \"layer <pattern> <type> <0|1> <0|1> <image path>\"", 4},
+          {"klvsfc 1\nname a\nsettings 1 2\n\nlayer 14 0 1 1 img\x01.png\n", "the image path has a control character", 5},
+          {"klvsfc 1\nname a\nsettings 1 2\ncolour 1 1 1\n", "unknown record \"colour\"", 4},
+          {"klvsfc 1\nsettings 1 2\n", "no name record", 0},
+          {"klvsfc 1\nname a\n", "no settings record", 0},
+      },
+      [](const std::string& text) { return parse_surface(text); });
+
+  // A good text: the name is the rest of its line, layers in order, image paths as written.
+  const parsed<surface_text> good =
+      parse_surface("klvsfc 1\nname my  skin\nsettings 0.5 -1\nlayer 2 3 1 0 ../textures/t.png\nlayer 1 1 0 1\n");
+  ASSERT_TRUE(good.result.ok()) << good.result.message();
+  EXPECT_EQ(good.value.name, "my  skin");
+  EXPECT_EQ(good.value.settings[0], 0.5f);
+  EXPECT_EQ(good.value.settings[1], -1.0f);
+  ASSERT_EQ(good.value.layers.size(), 2u);
+  EXPECT_EQ(good.value.layers[0].image, "../textures/t.png");
+  EXPECT_EQ(good.value.layers[0].type, 3);
+  EXPECT_EQ(good.value.layers[0].switch0, 1);
+  EXPECT_EQ(good.value.layers[1].image, "");
+  EXPECT_EQ(good.value.layers[1].switch1, 1);
 }

@@ -236,6 +236,30 @@ TEST_F(FigureCreation, StoppingTheBaseMeshAtAVertexUsedTwiceBuildsNothingAndRead
   EXPECT_EQ(base.polygons[TONGUE_GROUP].mesh->vertex_count(), 3);
 }
 
+// Several vertices claimed twice: the questions come in the order of the file, each answered
+// before the next, and the first one confirmed stops the reading at its face's line.
+TEST_F(FigureCreation, QuestionsOfVerticesUsedTwiceComeInFileOrderUntilOneStops) {
+  const fs::path data = tiny_data_folder(fresh_test_folder("data"), "");
+  const fs::path obj = data / "data" / "3dobjs" / "base.obj";
+  // Line 11 gives vertex 3 to the tongue; line 13 gives vertices 4, 5 and 0 to the head.
+  std::ofstream(obj, std::ios::trunc) << "v 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv 0 2 0\nv 1 2 0\nvt 0 0\n"
+                                         "g body\nf 1/1 2/1 3/1 4/1\ng tongue\nf 4/1 5/1 6/1\n"
+                                         "g joint-head\nf 5/1 6/1 1/1\n";
+  auto s = open_with(data);
+  for (bool answer : {false, false, true}) s->host().answer_message_box(answer);
+  ASSERT_TRUE(s->driver().click("new").ok());
+  std::vector<std::string> asked;
+  for (const auto& e : s->host().log())
+    if (e.kind == kvh::log_entry::message_box && e.text.rfind("Found multi use", 0) == 0) asked.push_back(e.text);
+  EXPECT_EQ(asked, (std::vector<std::string>{"Found multi use shape point[     3] old[ 0] new[ 7]",
+                                             "Found multi use joint point[     4] old[-1] new[ 5]",
+                                             "Found multi use joint point[     5] old[-1] new[ 5]"}));
+  EXPECT_EQ(s->host().messages(), std::vector<std::string>{"Reading of base mesh[" + obj.string() +
+                                                           "] stopped at line 13; no figure built."});
+  EXPECT_TRUE(base.relation.empty());
+  EXPECT_EQ(s->host().pending_answers(), 0u);
+}
+
 TEST_F(FigureCreation, TargetsAreRegisteredAgainAfterClearOrChoosingTheFolderAgain) {
   // Each sequence drops the registered targets of a built figure; the next "new" must find
   // them again: the popup lists the ethnic group and a gender drag moves the body.

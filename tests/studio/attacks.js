@@ -2,8 +2,8 @@
 // with several or foreign Host headers, URL paths through links out of the files folder, a
 // page that never reads while another drags, connections beyond the limits and beyond the
 // file descriptors the server may open, and a page that presses a knob and goes silent.
-// "node attacks.js KELVO_HOST BROWSER_DIR OUT_DIR [no-memory-check]" (the sanitizer build's
-// allocator keeps freed memory on purpose).
+// "node attacks.js KELVO_HOST BROWSER_DIR OUT_DIR [no-memory-check [MOVES]]" (the sanitizer
+// build's allocator keeps freed memory on purpose, and its runner is several times slower).
 'use strict';
 const fs = require('fs');
 const net = require('net');
@@ -191,12 +191,12 @@ function dragAge(page, moves) {
   }, moves);
 }
 
-async function slowReader(server, browser, checkMemory) {
+async function slowReader(server, browser, checkMemory, moves) {
   const page = await h.openPage(browser, server.url);
   await h.newFigure(page);
   const before = h.residentKb(server.process.pid);
   const stalled = await stalledPage(server);
-  const problem = await dragAge(page, 500);
+  const problem = await dragAge(page, moves);
   h.check(problem === '', `the drag was refused: ${problem}`);
   const during = h.residentKb(server.process.pid);
   // When it reads again it gets the latest figure, not every frame in between.
@@ -210,12 +210,12 @@ async function slowReader(server, browser, checkMemory) {
   const shown = await page.evaluate(() => window.studio.vertexBuffer());
   const difference = h.compareBuffers(shown, replayed.vertices, 0);
   h.check(difference === '', `the page that fell behind ends with another figure: ${difference}`);
-  h.check(replayed.wholes >= 2 && frames.length < 400,
+  h.check(replayed.wholes >= 2 && frames.length < moves * 0.8,
           `the page that fell behind got ${frames.length} frames, ${replayed.wholes} of them whole figures`);
   stalled.socket.destroy();
   await sleep(1000);
   const after = h.residentKb(server.process.pid);
-  console.log(`a page that never reads, 500 knob moves of another: server memory ${before} kB, ` +
+  console.log(`a page that never reads, ${moves} knob moves of another: server memory ${before} kB, ` +
               `${during} kB with it, ${after} kB after it closed; it then got ${frames.length} frames ` +
               `(${replayed.wholes} whole) and the same figure`);
   if (checkMemory) {
@@ -299,7 +299,7 @@ async function main() {
   try {
     await tokenAndHosts(server, false);
     await escapes(server, files, outside);
-    await slowReader(server, browser, process.argv[5] !== 'no-memory-check');
+    await slowReader(server, browser, process.argv[5] !== 'no-memory-check', Number(process.argv[6] || 500));
     await heldKnob(server, browser);
     await connectionLimit(server);
   } finally {

@@ -265,7 +265,7 @@ TEST_F(Settings, LinesLoadBackIntoTheSlidersTheirFilesWereRegisteredAt) {
   EXPECT_EQ(save(), saved);
 }
 
-TEST_F(Settings, AMinusZeroIsReadAndWrittenAsZero) {
+TEST_F(Settings, AMinusZeroOrATinyNegativeValueIsWrittenAsZero) {
   scan({"macrodetails/universal-female-young.target", "macrodetails/neutral-female-young.target",
         "details/nose-scale-vert-decr.target"});
   struct case_t {
@@ -276,12 +276,16 @@ TEST_F(Settings, AMinusZeroIsReadAndWrittenAsZero) {
       {"weight -0", "\nweight 0.000000\n"},         {"height -0.000000", "\nheight 0.000000\n"},
       {"gender -0.0", "\ngender 0.000000\n"},       {"nose -0", "\nnose 0.000000\n"},
       {"ethnic neutral -0", "\nethnic neutral 0.000000\n"},
+      // Too small for six decimals: written as 0, not "-0.000000".
+      {"nose -0.0000000000000000000000000000000000000013845", "\nnose 0.000000\n"},
+      {"weight -0.0000004", "\nweight 0.000000\n"},
   };
   for (const case_t& c : cases) {
     fresh_figure();
     const settings_content content = load(std::string(c.line) + "\n");
     ASSERT_EQ(content.entries.size(), 1u) << c.line;
-    EXPECT_FALSE(std::signbit(content.entries[0].value)) << c.line;
+    const float read = content.entries[0].value;
+    EXPECT_FALSE(read == 0 && std::signbit(read)) << c.line;
     const std::string saved = save();
     EXPECT_NE(saved.find(c.saved), std::string::npos) << c.line << " saved as:\n" << saved;
     EXPECT_EQ(saved.find("-0.000000"), std::string::npos) << c.line << " saved as:\n" << saved;
