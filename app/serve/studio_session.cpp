@@ -83,7 +83,8 @@ class studio_session::worker {
   void page_opened(int page) {
     json hello = {{"type", "hello"}, {"page", page}, {"language", owner_.options_.language}};
     owner_.send(page, text(hello));
-    owner_.send(page, text(window_.full(session_->driver())));
+    // The window shows the data folder's path in a text; pages see it by its shown name.
+    owner_.send(page, shown_.shown(text(window_.full(session_->driver()))));
     owner_.send(page, figure_.whole(session_->host().scene()), true);
     owner_.send(page, text(log_entries(0)));
   }
@@ -208,7 +209,7 @@ class studio_session::worker {
   void send_changes() {
     flush_log();
     const json changes = window_.changes(session_->driver());
-    if (!changes.is_null()) owner_.send(0, text(changes));
+    if (!changes.is_null()) owner_.send(0, shown_.shown(text(changes)));
     const std::string moved = figure_.changes(session_->host().scene());
     if (!moved.empty()) owner_.send(0, moved, true);
   }

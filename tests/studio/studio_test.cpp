@@ -454,12 +454,14 @@ TEST_F(StudioSession, DownloadsAreWrittenOnlyInsideTheRealFilesFolder) {
   EXPECT_GT(surfaces, 1);
   EXPECT_GT(fs::file_size(files / "downloads" / "figure.glb"), 100000u);
 
-  // No message to the page named the server's folders by their full paths.
+  // No message to the page named the server's folders by their full paths (the window's
+  // text with the data folder's path included).
   std::lock_guard<std::mutex> lock(mutex);
   const std::string tmp = fs::temp_directory_path().string() + "/";
   for (const message& m : messages) {
     if (m.binary) continue;
     EXPECT_EQ(m.text.find(files.string()), std::string::npos) << m.text;
+    EXPECT_EQ(m.text.find(TAVRIK_SAMPLE_DIR), std::string::npos) << m.text;
     EXPECT_EQ(m.text.find(tmp), std::string::npos) << m.text;
   }
 }
