@@ -20,9 +20,8 @@ bool inside(const fs::path& real, const fs::path& base) {
   return !rel.empty() && *rel.begin() != "..";
 }
 
-}  // namespace
-
-fs::path confined_path(const fs::path& root, const std::string& name, std::string& error) {
+// confined_path, with the folder's real path in `base` (open_confined opens under it).
+fs::path resolve_confined(const fs::path& root, const std::string& name, std::string& error, fs::path& base) {
   if (name.find('\0') != std::string::npos) {
     error = "a file name cannot hold a NUL character";
     return {};
@@ -33,7 +32,7 @@ fs::path confined_path(const fs::path& root, const std::string& name, std::strin
     return {};
   }
   std::error_code ec;
-  const fs::path base = fs::canonical(fs::absolute(root, ec), ec);
+  base = fs::canonical(fs::absolute(root, ec), ec);
   if (ec) {
     error = "the folder " + root.string() + " cannot be reached: " + ec.message();
     return {};
@@ -82,11 +81,17 @@ fs::path confined_path(const fs::path& root, const std::string& name, std::strin
   return current;
 }
 
+}  // namespace
+
+fs::path confined_path(const fs::path& root, const std::string& name, std::string& error) {
+  fs::path base;
+  return resolve_confined(root, name, error, base);
+}
+
 int open_confined(const fs::path& root, const std::string& name, std::string& error) {
-  const fs::path real = confined_path(root, name, error);
+  fs::path base;
+  const fs::path real = resolve_confined(root, name, error, base);
   if (!error.empty()) return -1;
-  std::error_code ec;
-  const fs::path base = fs::canonical(fs::absolute(root, ec), ec);
   const fs::path rel = real.lexically_relative(base);
 #if defined(__linux__) && defined(SYS_openat2)
   const int dir = ::open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
