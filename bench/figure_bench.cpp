@@ -16,10 +16,15 @@
 #include "host/streams/text_stream.h"
 #include "plugin/common/line_reader.h"
 #include "side_by_side.h"
+#include "tests/support/process_session.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// This binary's figure session.
+figure_session& session = process_session();
+shapes_class& base = session.base;
 
 const fs::path& base_mesh_path() {
   static const fs::path path = fs::path(TAVRIK_SAMPLE_DIR) / "data" / "3dobjs" / "base.obj";

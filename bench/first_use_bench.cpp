@@ -47,7 +47,7 @@ void BM_New(benchmark::State& state) {
     const bool ok = p->run("click new");
     cpu_total += thread_seconds() - c0;
     state.SetIterationTime(seconds_since(t0));
-    if (!ok || !tavrik_window::figure_exists()) {
+    if (!ok || !p->window->figure_exists()) {
       state.SkipWithError(ok ? "no figure after \"click new\"" : p->error.c_str());
       break;
     }

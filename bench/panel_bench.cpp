@@ -27,7 +27,7 @@ panel_session& shared_session() {
 
 // A sum over the host vertices of the body mesh: it changes when a drag moved the figure.
 double body_checksum() {
-  const polygon_class& body = base.polygons[BODY_GROUP];
+  const polygon_class& body = shared_session().window->session.base.polygons[BODY_GROUP];
   double sum = 0;
   for (size_t i = 0; i < body.vertices.size(); ++i) {
     const vec3 p = body.get_position(static_cast<int>(i));

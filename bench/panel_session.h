@@ -12,7 +12,6 @@
 #include "app/session/session_runner.h"
 #include "figure/shapes_class.h"
 #include "host/session/host_session.h"
-#include "plugin/common/globals.h"
 #include "plugin/tavrik_window.h"
 
 namespace fs = std::filesystem;
@@ -43,13 +42,11 @@ struct panel_session {
     runner = std::make_unique<session_runner>(*session, runner_options{TAVRIK_SAMPLE_DIR, prefs.string()}, out);
     for (const char* line : {"show", "folder"})
       if (!run(line)) return;
-    if (make_figure && run("click new") && !tavrik_window::figure_exists()) error = "no figure after \"click new\"";
+    if (make_figure && run("click new") && !window->figure_exists()) error = "no figure after \"click new\"";
   }
   ~panel_session() {
     runner.reset();
     session.reset();
-    base.relese();
-    side_sync = false;
     std::error_code ec;
     fs::remove_all(prefs, ec);
   }

@@ -22,8 +22,13 @@
 #include "targets/parameters.h"
 #include "targets/root_targets_class.h"
 #include "targets/top_macro_class.h"
+#include "tests/support/process_session.h"
 
 namespace {
+
+// This binary's figure session.
+figure_session& session = process_session();
+shapes_class& base = session.base;
 
 constexpr int sample_vertices = 17874;
 
@@ -161,8 +166,8 @@ struct sample {
   sample() {
     const std::filesystem::path folder = std::filesystem::path(TAVRIK_SAMPLE_DIR) / "data" / "targets";
     if (!std::filesystem::is_directory(folder)) return;
-    targets_path = folder.string();
-    xkelvo = &host;
+    session.targets_path = folder.string();
+    session.xkelvo = &host;
     targets_test::prepare_figure(sample_vertices);
     ok = !root.regist();
   }
@@ -196,7 +201,7 @@ void macro_step(benchmark::State& state, int parameter, bool ethnics) {
   }
   s.root.reset();
   targets_test::prepare_figure(sample_vertices);
-  extend_parameters[8] = 0.3f;  // a Tool value off its default: the variant sets take part
+  session.extend_parameters[8] = 0.3f;  // a Tool value off its default: the variant sets take part
   if (ethnics) {
     for (int item = 0; item < 5; ++item) targets_test::set_slider(s.root, 0, item, 0, 0.15f);
   }
@@ -223,7 +228,7 @@ void BM_DetailSliderStep(benchmark::State& state) {
     state.SkipWithError("no sample data folder");
     return;
   }
-  side_sync = true;
+  session.side_sync = true;
   float value = -0.5f;
   targets_test::set_slider(s.root, 1, 2, 13, value);
   for (auto _ : state) {
@@ -231,7 +236,7 @@ void BM_DetailSliderStep(benchmark::State& state) {
     targets_test::set_slider(s.root, 1, 2, 13, value);
   }
   targets_test::set_slider(s.root, 1, 2, 13, 0);
-  side_sync = false;
+  session.side_sync = false;
 }
 BENCHMARK(BM_DetailSliderStep)->Unit(benchmark::kMicrosecond);
 

@@ -1,6 +1,6 @@
 // Limits and directions of the figure's joints for the host's extended-joint window.
 #include "figure/shapes_class.h"
-#include "plugin/common/globals.h"
+#include "plugin/common/session_state.h"
 #include "kelvo/host_interfaces.h"
 
 namespace {
@@ -77,7 +77,7 @@ void shapes_class::set_extend_joint_data(scene_interface* /*scene*/, extend_join
   static const std::vector<ball_row> table = rows();
   const vec3 range_min(-10, -10, -10), range_max(10, 10, 10);
   for (const ball_row& r : table) {
-    if (r.flag_only && !use_ball_joint_flag) continue;
+    if (r.flag_only && !session.use_ball_joint_flag) continue;
     const vec3 d = r.to < 0 ? r.direction : joints[r.to].position - joints[r.from].position;
     vec3 up = up_of(r.rule, d, r.up);
     joint_class& j = joints[r.joint];
@@ -94,7 +94,7 @@ void shapes_class::set_extend_joint_data(scene_interface* /*scene*/, extend_join
   for (int i : {11, 14}) range(i, -4, 30);
   for (int i : {12, 15}) range(i, -10, 10);
   for (int i : {27, 28, 48, 49, 67, 85}) range(i, -90, 90);
-  if (!use_ball_joint_flag) {
+  if (!session.use_ball_joint_flag) {
     for (int i : {25, 46}) range(i, -10, 100);
     for (int i : {66, 84}) range(i, 0, 170);
   }

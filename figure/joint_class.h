@@ -79,7 +79,8 @@ class joint_class {
   void adjust(vertices_relation& relation, const std::vector<vec3>& all);
 
   // Builds the host joint inside `parent` and records its handle.
-  void create_joint(scene_interface* scene, part_class* parent);
+  // With `head_scale`, the neck gets a "head_scale" scale joint inside it.
+  void create_joint(scene_interface* scene, part_class* parent, bool head_scale);
 
   // Centre of the marker vertices.
   void calculate_position();

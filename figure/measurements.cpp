@@ -6,7 +6,7 @@
 
 #include "neutral/body_measurements.h"
 #include "figure/shapes_class.h"
-#include "plugin/common/globals.h"
+#include "plugin/common/session_state.h"
 #include "kelvo/scene_objects.h"
 
 namespace {
@@ -43,7 +43,7 @@ bool shapes_class::measure(body_measuring::values& lengths) {
   view.vertex = [&body](int i) { return body.get_position(i); };
   view.vertex_count = body.mesh->vertex_count();
   view.scale = size_scale;
-  if (make_head_scale_flag) view.head_scale = scale_factor(joints[4].scale_part);
+  if (session.make_head_scale_flag) view.head_scale = scale_factor(joints[4].scale_part);
   return body_measuring::measure(view, lengths);
 }
 

@@ -1,7 +1,7 @@
 // Applying morphs: pending per-vertex offsets, moving host vertices and joints, joint
 // positions from their marker vertices, reset and snapshot.
 #include "figure/shapes_class.h"
-#include "plugin/common/globals.h"
+#include "plugin/common/session_state.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
 #include "plugin/common/report.h"
@@ -12,7 +12,7 @@ bool owner_is_joint(int owner) { return owner >= owner_joint_base && owner <= ow
 
 void shapes_class::morph(int v, const vec3& old_offset, const vec3& new_offset) {
   if (v < 0 || static_cast<size_t>(v) >= offsets.size()) {
-    report_counted(xkelvo, "over base_index[%i] to size[%i]", v, static_cast<int>(offsets.size()));
+    report_counted(session.xkelvo, "over base_index[%i] to size[%i]", v, static_cast<int>(offsets.size()));
     return;
   }
   offsets[v].first += old_offset;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "figure/shapes_class.h"
-#include "plugin/common/globals.h"
+#include "plugin/common/session_state.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
 #include "kelvo/sdk_ids.h"
@@ -58,12 +58,12 @@ void inherit(shape_class* s, bool on) {
 
 }  // namespace
 
-void joint_class::create_joint(scene_interface* scene, part_class* parent) {
+void joint_class::create_joint(scene_interface* scene, part_class* parent, bool head_scale) {
   const bool inherited = enter(parent);
   scale_part = nullptr;  // a "head_scale" of an earlier figure is no part of this one
   if (ball) {
     part = scene->create_ball_joint(position, 10, name.c_str());
-    if (name == "neck" && make_head_scale_flag && part != nullptr) {
+    if (name == "neck" && head_scale && part != nullptr) {
       part->make_active();
       scale_part = scene->create_scale_joint(position, 5, "head_scale");
     }
@@ -122,7 +122,7 @@ part_class* mother_part(scene_interface* scene) {
 }
 
 void shapes_class::make_lower(scene_interface* scene, int b) {
-  auto make = [&](int i) { joints[i].create_joint(scene, get_dad_by_index(i)); };
+  auto make = [&](int i) { joints[i].create_joint(scene, get_dad_by_index(i), session.make_head_scale_flag); };
   auto make_axis = [&](int i, const vec3& axis) {
     joints[i].axis = axis;
     make(i);
@@ -143,7 +143,7 @@ void shapes_class::make_lower(scene_interface* scene, int b) {
 
 void shapes_class::make_upper(scene_interface* scene, int b, bool left) {
   const float s = left ? 1.0f : -1.0f;
-  auto make = [&](int i) { joints[i].create_joint(scene, get_dad_by_index(i)); };
+  auto make = [&](int i) { joints[i].create_joint(scene, get_dad_by_index(i), session.make_head_scale_flag); };
   auto make_axis = [&](int i, const vec3& axis) {
     joints[i].axis = axis;
     make(i);
@@ -177,8 +177,8 @@ void shapes_class::make_shapes(scene_interface* scene) {
   scale_part->make_active();
   trans_part = scene->create_ball_joint(vec3::black, 5, "trans");
 
-  joints[0].create_joint(scene, trans_part);  // the pelvis has no dad: it goes inside "trans"
-  auto make = [&](int i) { joints[i].create_joint(scene, get_dad_by_index(i)); };
+  joints[0].create_joint(scene, trans_part, session.make_head_scale_flag);  // the pelvis has no dad: it goes inside "trans"
+  auto make = [&](int i) { joints[i].create_joint(scene, get_dad_by_index(i), session.make_head_scale_flag); };
   make_lower(scene, 65);
   make_lower(scene, 83);
   for (int i : {1, 2, 3}) make(i);
@@ -196,7 +196,7 @@ void shapes_class::make_shapes(scene_interface* scene) {
     if (extend_joint_window_interface* window = tool->as_extend_joint_window()) set_extend_joint_data(scene, window);
   }
 
-  switch (select_shape_flag) {
+  switch (session.select_shape_flag) {
     case -1: scene->set_active_shapes(0, nullptr); break;
     case 0: {
       shape_class* s = root_part;

@@ -1,9 +1,8 @@
 #include "figure/shapes_class.h"
 
 #include "figure/joint_table.h"
-#include "plugin/common/globals.h"
+#include "plugin/common/session_state.h"
 
-shapes_class base;
 
 void shapes_class::set() {
   scale = 100;
@@ -33,12 +32,12 @@ void shapes_class::set() {
 void shapes_class::follow_joint_flags() {
   const auto& table = joint_table();
   for (int i = 0; i < JOINT_COUNT; ++i)
-    if (table[i].kind == joint_table_entry::flag) joints[i].ball = use_ball_joint_flag;
+    if (table[i].kind == joint_table_entry::flag) joints[i].ball = session.use_ball_joint_flag;
 }
 
 part_class* shapes_class::get_joint_part(int i) const {
   const joint_class& j = joints[i];
-  if (make_head_scale_flag && j.name == "neck") return j.scale_part;
+  if (session.make_head_scale_flag && j.name == "neck") return j.scale_part;
   return j.part;
 }
 

@@ -19,6 +19,7 @@
 #include "figure/polygon_class.h"
 #include "figure/vertex_relation.h"
 #include "kelvo/window_interface.h"
+#include "plugin/common/session_state.h"
 
 class save_set;
 
@@ -35,6 +36,8 @@ struct base_mesh;
 
 class shapes_class {
  public:
+  // The session this figure belongs to: its host and the flags it is built with.
+  session_state& session;
   float scale = 0;
   vertices_relation relation;
   std::vector<std::pair<vec3, vec3>> offsets;  // per vertex: (applied, wanted)
@@ -48,7 +51,9 @@ class shapes_class {
   std::vector<vec2> uvs;
   float size_scale = 1;
 
-  shapes_class() = default;
+  explicit shapes_class(session_state& session_) : session(session_) {}
+  shapes_class(const shapes_class&) = delete;
+  shapes_class& operator=(const shapes_class&) = delete;
 
   // The joint tree (figure/shapes_class.cpp).
   // Names the joints and groups and resets the figure for loading; reads the use-ball-joint flag.
@@ -130,5 +135,3 @@ class shapes_class {
 // The part to build the figure into: the active plain part when it can be reused, else a new one.
 part_class* mother_part(scene_interface* scene);
 
-// The one figure of the plug-in.
-extern shapes_class base;

@@ -11,6 +11,13 @@
 #include "figure/joint_table.h"
 #include "figure/shapes_class.h"
 #include "support/fuzz_checks.h"
+#include "tests/support/process_session.h"
+
+namespace {
+// This binary's figure session.
+figure_session& session = process_session();
+shapes_class& base = session.base;
+}  // namespace
 
 using fuzz::finite;
 using fuzz::require;

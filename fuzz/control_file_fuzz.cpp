@@ -11,7 +11,6 @@
 #include <unistd.h>
 
 #include "host/app/headless_host.h"
-#include "plugin/common/globals.h"
 #include "plugin/control_file.h"
 #include "plugin/tavrik_window.h"
 #include "tests/support/fake_host.h"
@@ -72,24 +71,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(has(control, choice), "the chosen shape is named");
   }
 
-  file_path = fixture->folder.string();
-  path_valid = true;
+  fixture->window->session.file_path = fixture->folder.string();
+  fixture->window->session.path_valid = true;
   fixture->window->set_flags();
 
   const bool marked[3] = {(data[0] & 1) != 0, (data[0] & 2) != 0, (data[0] & 4) != 0};
-  const bool flags[3] = {preload_flag, nopose_flag, usexml_flag};
+  const bool flags[3] = {fixture->window->session.preload_flag, fixture->window->session.nopose_flag, fixture->window->session.usexml_flag};
   const char* const words[3] = {"preload", "nopose", "use_xml"};
   for (int m = 0; m < 3; ++m) {
     if (marked[m]) require(flags[m], "a marker file turns its flag on");
     if (flags[m]) require(marked[m] || has(control, words[m]), "a flag is on only by its marker or keyword");
   }
-  require(!view_edges_flag || has(control, "view_edges"), "view_edges only by its keyword");
-  require(!make_head_scale_flag || has(control, "make_head_scale"), "make_head_scale only by its keyword");
-  require(!use_ball_joint_flag || has(control, "use_ball_joint"), "use_ball_joint only by its keyword");
-  require(select_shape_flag >= -1 && select_shape_flag <= 1, "shape selection is -1, 0 or 1");
-  require(select_shape_flag == 1 || has(control, "select_shape"), "shape selection changed only by its keyword");
-  require(view_edges_flag == read.view_edges && make_head_scale_flag == read.make_head_scale &&
-              use_ball_joint_flag == read.use_ball_joint && select_shape_flag == read.select_shape.value_or(1),
+  require(!fixture->window->session.view_edges_flag || has(control, "view_edges"), "view_edges only by its keyword");
+  require(!fixture->window->session.make_head_scale_flag || has(control, "make_head_scale"), "make_head_scale only by its keyword");
+  require(!fixture->window->session.use_ball_joint_flag || has(control, "use_ball_joint"), "use_ball_joint only by its keyword");
+  require(fixture->window->session.select_shape_flag >= -1 && fixture->window->session.select_shape_flag <= 1, "shape selection is -1, 0 or 1");
+  require(fixture->window->session.select_shape_flag == 1 || has(control, "select_shape"), "shape selection changed only by its keyword");
+  require(fixture->window->session.view_edges_flag == read.view_edges && fixture->window->session.make_head_scale_flag == read.make_head_scale &&
+              fixture->window->session.use_ball_joint_flag == read.use_ball_joint && fixture->window->session.select_shape_flag == read.select_shape.value_or(1),
           "the folder's flags are the file's switches");
   for (int m = 0; m < 3; ++m) {
     const bool by_file = m == 0 ? read.preload : m == 1 ? read.nopose : read.use_xml;

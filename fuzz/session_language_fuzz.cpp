@@ -34,12 +34,9 @@ struct session_fixture {
     session->adopt_window(window, window->AddRef());
     runner = std::make_unique<session_runner>(*session, runner_options{TAVRIK_SAMPLE_DIR, (work / "out").string()}, out);
   }
-  // The figure outlives the session; it must not keep the objects of the scene that goes.
   ~session_fixture() {
     runner.reset();
     session.reset();
-    base.relese();
-    for (joint_class& j : base.joints) j.scale_part = nullptr;
   }
   std::ostringstream out;
   std::unique_ptr<host_session> session;

@@ -18,8 +18,13 @@
 #include "tests/support/target_tree.h"
 #include "targets/parameters.h"
 #include "targets/root_targets_class.h"
+#include "tests/support/process_session.h"
 
 namespace {
+
+// This binary's figure session.
+figure_session& session = process_session();
+shapes_class& base = session.base;
 
 // Every target file exists and moves a vertex of its own, so what the settings apply reaches
 // the figure.
@@ -64,7 +69,7 @@ root_targets_class& registry() {
         {"6", "additions/Hunch-back.target"},
         {"6", "additions/my_group-t.target"},
     };
-    xkelvo = &host();
+    session.xkelvo = &host();
     for (const auto& f : files) {
       const std::string file = f[1];
       tree().add(file);
@@ -78,13 +83,13 @@ root_targets_class& registry() {
 
 // The figure and every weight back to the start, as the window has them before a load.
 void fresh_figure(root_targets_class& root) {
-  xkelvo = &host();
+  session.xkelvo = &host();
   host().messages.clear();
-  targets_path = tree().folder.string();
+  session.targets_path = tree().folder.string();
   targets_test::prepare_figure(64);
-  parameters = {0.5f, 0.5f, 0.5f, 0.5f, 0};
-  extend_parameters.fill(0);
-  neutral_weight = 1;
+  session.parameters = {0.5f, 0.5f, 0.5f, 0.5f, 0};
+  session.extend_parameters.fill(0);
+  session.neutral_weight = 1;
   root.reset();
 }
 
@@ -116,9 +121,9 @@ std::string shown_lines(const std::string& text) {
 
 // The state a load leaves: every vertex's displacement and the stored parameters.
 std::vector<float> figure_state() {
-  std::vector<float> state(parameters.begin(), parameters.end());
-  state.insert(state.end(), extend_parameters.begin(), extend_parameters.end());
-  state.push_back(neutral_weight);
+  std::vector<float> state(session.parameters.begin(), session.parameters.end());
+  state.insert(state.end(), session.extend_parameters.begin(), session.extend_parameters.end());
+  state.push_back(session.neutral_weight);
   for (int v = 0; v < 64; ++v) {
     const vec3 d = targets_test::displacement(v);
     state.insert(state.end(), {d.x, d.y, d.z});
@@ -141,11 +146,11 @@ std::string settings_reader_invariants(const uint8_t* data, size_t size) {
   const settings_content content = load(root, text);
   for (int v = 0; v < 64; ++v)
     if (!fuzz::finite(targets_test::displacement(v))) return "every vertex stays finite";
-  for (float p : parameters)
-    if (!within_limit(p)) return "body parameters within the values a file may set";
-  for (float p : extend_parameters)
-    if (!within_limit(p)) return "extended parameters within the values a file may set";
-  if (!within_limit(neutral_weight)) return "the neutral share within the values a file may set";
+  for (float p : session.parameters)
+    if (!within_limit(p)) return "body session.parameters within the values a file may set";
+  for (float p : session.extend_parameters)
+    if (!within_limit(p)) return "extended session.parameters within the values a file may set";
+  if (!within_limit(session.neutral_weight)) return "the neutral share within the values a file may set";
   const size_t lines = std::count(text.begin(), text.end(), '\n') + (!text.empty() && text.back() != '\n');
   if (content.entries.size() + static_cast<size_t>(content.bad_lines) > lines) return "no more settings and bad lines than lines";
   if ((content.bad_lines > 0) != (content.first_bad_line >= 1 && static_cast<size_t>(content.first_bad_line) <= lines))

@@ -12,8 +12,13 @@
 #include "support/fuzz_checks.h"
 #include "support/reader_invariants.h"
 #include "targets/target_class.h"
+#include "tests/support/process_session.h"
 
 namespace {
+
+// This binary's figure session.
+figure_session& session = process_session();
+shapes_class& base = session.base;
 
 const char_in_set<blank_chars> separator;
 

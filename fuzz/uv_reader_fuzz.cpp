@@ -16,8 +16,13 @@
 #include "sidefiles/uv_file.h"
 #include "tests/support/fake_host.h"
 #include "support/fuzz_checks.h"
+#include "tests/support/process_session.h"
 
 namespace {
+
+// This binary's figure session.
+figure_session& session = process_session();
+shapes_class& base = session.base;
 
 struct uv_fixture {
   uv_fixture() : host(kvh::host_options{std::filesystem::temp_directory_path() / "tavrik-fuzz-uv-prefs"}) {

@@ -21,9 +21,9 @@ void tavrik_window::morph_frame(scene_interface* scene, const char* failure, con
   frame f(*this, scene);
   try {
     step();
-    base.morph_finish(scene, kv::selects_vertices(scene));
+    session.base.morph_finish(scene, kv::selects_vertices(scene));
     if (refresh_rows) slider_reflesh();
-    base.view_size_data();
+    session.base.view_size_data();
   } catch (...) {
     if (failure == nullptr) throw;
     report_text(&host, failure);

@@ -21,6 +21,7 @@ void tavrik_window::set_para_slider_active(bool active) {
 }
 
 void tavrik_window::tab_changed(int tab) {
+  const session_scope use(session);
   report_fold fold;
   if (tab >= 0 && tab <= 6) targets.current = tab;
   top_targets_base& category = *targets.categories[targets.current];
@@ -47,7 +48,7 @@ void tavrik_window::popup_changed(int item) {
     show_control(c, false, true);
   sliders.hide();
   if (kv::selects_vertices(scene.get()))
-    for (polygon_class& g : base.polygons)
+    for (polygon_class& g : session.base.polygons)
       if (g.mesh != nullptr) g.mesh->group_shape();
   scene->post_selection();
   scene->clear_pending();
@@ -90,4 +91,7 @@ void tavrik_window::slider_reflesh() {
   }
 }
 
-void tavrik_window::popup_menu_value_changed(popup_menu_class& p, void*) { popup_changed(get_popup_int_value(p)); }
+void tavrik_window::popup_menu_value_changed(popup_menu_class& p, void*) {
+  const session_scope use(session);
+  popup_changed(get_popup_int_value(p));
+}

@@ -2,7 +2,6 @@
 // full reset, row reset and side copies, and the answer to figure parts being deleted.
 #include "figure/shapes_class.h"
 #include "panel/slider_rows.h"
-#include "plugin/common/globals.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_guards.h"
 #include "kelvo/scene_objects.h"
@@ -15,6 +14,7 @@ constexpr int measure_key = 0x804;
 }  // namespace
 
 void tavrik_window::push_button_clicked(push_button_class& button, void*) {
+  const session_scope use(session);
   const kv::ref_ptr<scene_interface> scene(host.get_current_scene());
   if (!scene) return;
   const std::string id = get_control_idname(button) != nullptr ? get_control_idname(button) : "";
@@ -31,14 +31,14 @@ void tavrik_window::push_button_clicked(push_button_class& button, void*) {
     else
       host.message_box("No human data.", false);
   } else if (id == "set") {
-    preload_flag = true;
+    session.preload_flag = true;
     load_tavrik();
   } else if (id == "alu") {
     all_reset();
   } else if (id == "finish") {
     if (host.is_key_down(measure_key)) {
       kv::scene_change change(scene.get());
-      base.view_size_data_vertices(menu != nullptr ? get_tab_int_value(*menu) : 0);
+      session.base.view_size_data_vertices(menu != nullptr ? get_tab_int_value(*menu) : 0);
     } else {
       finish();
     }
@@ -56,11 +56,12 @@ void tavrik_window::push_button_clicked(push_button_class& button, void*) {
 }
 
 void tavrik_window::checkbox_value_changed(checkbox_class& box, void*) {
-  side_sync = get_check_box_int_value(box) != 0;
+  const session_scope use(session);
+  session.side_sync = get_check_box_int_value(box) != 0;
   const char* id = get_control_idname(box);
   if (id != nullptr && std::string(id) == "sym_mode") {
-    show_control(r_l_button, !side_sync, true);
-    show_control(l_r_button, !side_sync, true);
+    show_control(r_l_button, !session.side_sync, true);
+    show_control(l_r_button, !session.side_sync, true);
   }
 }
 
@@ -99,7 +100,7 @@ void tavrik_window::copy_sides(scene_interface* scene, bool left_to_right) {
 }
 
 void tavrik_window::finish() {
-  base.relese();
+  session.base.relese();
   for (int i = 0; i < 5; ++i)
     if (parameter_slider* row = parameter_row(i)) row->reset_value();
   for (control_base_class* c : std::initializer_list<control_base_class*>{save_button, init_button, menu, popup,
@@ -134,15 +135,16 @@ void tavrik_window::all_reset() {
   const kv::ref_ptr<scene_interface> scene(host.get_current_scene());
   if (!scene) return;
   kv::scene_change change(scene.get());
-  base.reset(scene.get());
+  session.base.reset(scene.get());
   morph_by_parameter(scene.get(), 0, 0.5f);
-  base.set_xpos();
+  session.base.set_xpos();
 }
 
 void tavrik_window::shapes_being_deleted(bool&, scene_interface* scene, int n, shape_class* const* shapes, void*) {
+  const session_scope use(session);
   for (int i = 0; i < n; ++i) {
-    if (shapes[i] == nullptr || !base.has_shapes(*shapes[i])) continue;
-    if (!no_attention_flag && scene != nullptr) scene->message_box(host.gettext("Tavrik parts are deleted. Do finish."), false);
+    if (shapes[i] == nullptr || !session.base.has_shapes(*shapes[i])) continue;
+    if (!session.no_attention_flag && scene != nullptr) scene->message_box(host.gettext("Tavrik parts are deleted. Do finish."), false);
     finish();
     return;
   }

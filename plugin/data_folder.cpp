@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "plugin/common/file_checks.h"
-#include "plugin/common/globals.h"
 #include "plugin/control_file.h"
 #include "plugin/identity.h"
 #include "kelvo/host_interfaces.h"
@@ -25,16 +24,16 @@ void tavrik_window::get_path() {
   if (!dialog) return;
   dialog->set_title("tavrik path");
   const int item = dialog->add_path_item("path", dialog_interface::path_folder);
-  dialog->set_string(item, file_path.c_str());
+  dialog->set_string(item, session.file_path.c_str());
   if (!dialog->ask()) return;
   const char* chosen = dialog->get_string(item);
-  file_path = chosen != nullptr ? chosen : "";
-  if (path_exists(fs::path(file_path) / "data" / "3dobjs" / "base.obj")) {
-    targets_path = targets_folder_of(file_path);
+  session.file_path = chosen != nullptr ? chosen : "";
+  if (path_exists(fs::path(session.file_path) / "data" / "3dobjs" / "base.obj")) {
+    session.targets_path = targets_folder_of(session.file_path);
     clear();
-    path_valid = true;
+    session.path_valid = true;
     if (path_text != nullptr) {
-      window_interface::set_title(*path_text, file_path.c_str());
+      window_interface::set_title(*path_text, session.file_path.c_str());
       window_interface::invalidate(*path_text);
     }
     regist_preference();
@@ -51,9 +50,9 @@ void tavrik_window::get_path() {
 }
 
 void tavrik_window::init_preference() {
-  file_path.clear();
+  session.file_path.clear();
   if (preference_store_interface* store = host.get_preference_store()) store->delete_record(tavrik_uuid);
-  path_valid = false;
+  session.path_valid = false;
   for (push_button_class* b : {new_button, load_button, save_button, set_button}) activate_control(b, false, true);
   if (path_text != nullptr) {
     window_interface::set_title(*path_text, "");
@@ -64,14 +63,14 @@ void tavrik_window::init_preference() {
 void tavrik_window::regist_preference() {
   preference_store_interface* store = host.get_preference_store();
   if (store == nullptr) return;
-  if (!path_valid) {
+  if (!session.path_valid) {
     store->delete_record(tavrik_uuid);
     return;
   }
   const kv::ref_ptr<record_stream_interface> record(store->open_for_writing(tavrik_uuid));
   if (!record) return;
-  record->reserve(static_cast<int>(file_path.size()) + 10);
-  record->write_text(file_path.c_str());
+  record->reserve(static_cast<int>(session.file_path.size()) + 10);
+  record->write_text(session.file_path.c_str());
   record->write_char(0);
 }
 
@@ -79,7 +78,7 @@ void tavrik_window::get_preference() {
   preference_store_interface* store = host.get_preference_store();
   const kv::ref_ptr<record_stream_interface> record(store != nullptr ? store->open_for_reading(tavrik_uuid) : nullptr);
   if (!record) {
-    path_valid = false;
+    session.path_valid = false;
     return;
   }
   record->rewind();
@@ -88,31 +87,31 @@ void tavrik_window::get_preference() {
   text.reserve(static_cast<size_t>(n) + 1);
   char c = 0;
   for (int i = 0; i < n && record->read_char(c) && c != 0; ++i) text += c;
-  path_valid = true;
-  file_path = text;
-  targets_path = targets_folder_of(file_path);
+  session.path_valid = true;
+  session.file_path = text;
+  session.targets_path = targets_folder_of(session.file_path);
 }
 
 void tavrik_window::set_flags() {
-  if (!path_valid) return;
-  preload_flag = nopose_flag = usexml_flag = view_edges_flag = make_head_scale_flag = use_ball_joint_flag = false;
-  select_shape_flag = 1;
-  const fs::path data = fs::path(file_path) / "data";
-  preload_flag = path_exists(data / "preload");
-  nopose_flag = path_exists(data / "nopose");
-  usexml_flag = path_exists(data / "usexml");
+  if (!session.path_valid) return;
+  session.preload_flag = session.nopose_flag = session.usexml_flag = session.view_edges_flag = session.make_head_scale_flag = session.use_ball_joint_flag = false;
+  session.select_shape_flag = 1;
+  const fs::path data = fs::path(session.file_path) / "data";
+  session.preload_flag = path_exists(data / "preload");
+  session.nopose_flag = path_exists(data / "nopose");
+  session.usexml_flag = path_exists(data / "usexml");
   const fs::path control = data / "kelvo.cnt";
-  if (!path_exists(control) || xkelvo == nullptr) return;
-  const kv::ref_ptr<text_stream_interface> stream(xkelvo->open_text_stream(control.string().c_str(), true));
+  if (!path_exists(control) || session.xkelvo == nullptr) return;
+  const kv::ref_ptr<text_stream_interface> stream(session.xkelvo->open_text_stream(control.string().c_str(), true));
   if (!stream) return;
   // Switches only turn flags on; the marker files' flags stay on whatever the file says.
   const control_switches s = read_control_file(*stream);
-  preload_flag = preload_flag || s.preload;
-  nopose_flag = nopose_flag || s.nopose;
-  usexml_flag = usexml_flag || s.use_xml;
-  view_edges_flag = view_edges_flag || s.view_edges;
-  make_head_scale_flag = make_head_scale_flag || s.make_head_scale;
-  use_ball_joint_flag = use_ball_joint_flag || s.use_ball_joint;
-  no_attention_flag = no_attention_flag || s.no_attention;
-  if (s.select_shape.has_value()) select_shape_flag = *s.select_shape;
+  session.preload_flag = session.preload_flag || s.preload;
+  session.nopose_flag = session.nopose_flag || s.nopose;
+  session.usexml_flag = session.usexml_flag || s.use_xml;
+  session.view_edges_flag = session.view_edges_flag || s.view_edges;
+  session.make_head_scale_flag = session.make_head_scale_flag || s.make_head_scale;
+  session.use_ball_joint_flag = session.use_ball_joint_flag || s.use_ball_joint;
+  session.no_attention_flag = session.no_attention_flag || s.no_attention;
+  if (s.select_shape.has_value()) session.select_shape_flag = *s.select_shape;
 }

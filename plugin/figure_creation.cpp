@@ -12,7 +12,6 @@
 #include "plugin/edges_file.h"
 #include "panel/slider_rows.h"
 #include "plugin/common/file_checks.h"
-#include "plugin/common/globals.h"
 #include "plugin/common/line_reader.h"
 #include "kelvo/mark_elements.h"
 #include "kelvo/ref_ptr.h"
@@ -28,8 +27,7 @@ namespace {
 // Steps of the guarded part of figure creation; the number names the step that failed.
 enum creation_step { step_shapes = 4, step_skin = 5, step_surfaces = 6, step_edges = 7 };
 
-
-void mark_edges(scene_interface* scene, kelvo_interface& host, const fs::path& file) {
+void mark_edges(figure_session& session, scene_interface* scene, kelvo_interface& host, const fs::path& file) {
   const kv::ref_ptr<text_stream_interface> stream(host.open_text_stream(file.string().c_str(), true));
   if (!stream) return;
   const std::vector<int32_t> list = read_edges(*stream);
@@ -37,12 +35,12 @@ void mark_edges(scene_interface* scene, kelvo_interface& host, const fs::path& f
   const kv::ref_ptr<plugin_handle_interface> plugin(host.find_plugin(elements_preference_uuid));
   mark_elements record;
   record.tool = plugin ? plugin->as_element_marking_tool() : nullptr;
-  polygon_mesh_class* body = base.polygons[BODY_GROUP].mesh;
+  polygon_mesh_class* body = session.base.polygons[BODY_GROUP].mesh;
   if (record.tool != nullptr && body != nullptr) {
     if (shape_class* shape = scene->get_shape_by_number(body->number())) {
       record.mark(*shape, mark_elements::edges, static_cast<int>(edges.size()), edges.data(), false);
       scene->refresh(false);
-      body->set_edge_display(view_edges_flag);
+      body->set_edge_display(session.view_edges_flag);
     }
   }
 }
@@ -52,13 +50,13 @@ void mark_edges(scene_interface* scene, kelvo_interface& host, const fs::path& f
 // Reads what is missing: the targets whenever the registry is empty (at the start, after
 // "clear" and after a folder is chosen), the base mesh whenever none is loaded.
 bool tavrik_window::load_tavrik() {
-  if (!path_valid) return false;
+  if (!session.path_valid) return false;
   if (targets.first_regist) {
     if (targets.regist()) report_text(&host, "Tavrik:Error in regist targets.");
     targets.first_regist = false;
   }
-  if (!base.relation.empty()) return true;
-  const fs::path obj = fs::path(file_path) / "data" / "3dobjs" / "base.obj";
+  if (!session.base.relation.empty()) return true;
+  const fs::path obj = fs::path(session.file_path) / "data" / "3dobjs" / "base.obj";
   const std::string name = obj.string();
   const kv::ref_ptr<text_stream_interface> stream(host.open_text_stream(name.c_str(), true));
   if (!stream) {
@@ -69,7 +67,7 @@ bool tavrik_window::load_tavrik() {
   // twice is asked after the whole file is parsed, in the order of the file; the first one the user confirms stops the reading: nothing read is
   // kept, so the next load reads the file anew.
   const kv::ref_ptr<scene_interface> scene(host.get_current_scene());
-  base_mesh_parser parser(base.scale);
+  base_mesh_parser parser(session.base.scale);
   for_each_line(*stream, [&parser](std::string_view line) { parser.line(line); });
   base_mesh_read read = parser.finish();
   for (const base_mesh_multi_use& use : read.report.multi_uses)
@@ -77,17 +75,17 @@ bool tavrik_window::load_tavrik() {
       report(&host, "Reading of base mesh[%s] stopped at line %i; no figure built.", name.c_str(), use.line);
       return true;
     }
-  base.take(std::move(read.mesh));
+  session.base.take(std::move(read.mesh));
   const base_mesh_report& found = read.report;
-  if (base.relation.empty()) {
+  if (session.base.relation.empty()) {
     report(&host, "No vertices in base mesh[%s].", name.c_str());
     return true;
   }
-  if (base.polygons[BODY_GROUP].faces.empty()) {
+  if (session.base.polygons[BODY_GROUP].faces.empty()) {
     // A file cut off before its faces: no figure can be built from it, and the next "new"
     // reads the file again.
     report(&host, "No body faces in base mesh[%s].", name.c_str());
-    base.set();
+    session.base.set();
     return true;
   }
   if (found.bad_numbers > 0)
@@ -102,13 +100,13 @@ bool tavrik_window::load_tavrik() {
 void tavrik_window::create_human_part(const char* surface) {
   load_tavrik();
   // Without a base mesh there is no figure to build; the reason was said by load_tavrik.
-  if (path_valid && base.relation.empty()) return;
+  if (session.path_valid && session.base.relation.empty()) return;
   const kv::ref_ptr<scene_interface> scene(host.get_current_scene());
   if (scene) {
     int step = step_shapes;
     try {
-      const fs::path data = fs::path(file_path) / "data";
-      base.make_shapes(scene.get());
+      const fs::path data = fs::path(session.file_path) / "data";
+      session.base.make_shapes(scene.get());
       step = step_skin;
       const fs::path skin = data / "tavrik.ssk";
       std::error_code ec;
@@ -117,7 +115,7 @@ void tavrik_window::create_human_part(const char* surface) {
         if (const kv::ref_ptr<text_stream_interface> stream{scene->open_text_stream(name.c_str(), true)}) {
           // Names are looked up from the root part, but only inside this figure's own "scale":
           // a reused root part may hold figures built before.
-          skin_importer importer(scene.get(), stream.get(), base.root_part, nullptr, base.scale_part);
+          skin_importer importer(scene.get(), stream.get(), session.base.root_part, nullptr, session.base.scale_part);
           if (importer.damaged_line > 0)
             report(&host, "Skin file[%s] damaged at line %i; skin kept for %i objects.", name.c_str(),
                    importer.damaged_line, importer.objects_kept);
@@ -126,10 +124,10 @@ void tavrik_window::create_human_part(const char* surface) {
         }
       }
       step = step_surfaces;
-      base.set_shapes_surface(scene.get(), surface);
+      session.base.set_shapes_surface(scene.get(), surface);
       step = step_edges;
       const fs::path edges = data / "edges.data";
-      if (non_empty_file(edges)) mark_edges(scene.get(), host, edges);
+      if (non_empty_file(edges)) mark_edges(session, scene.get(), host, edges);
     } catch (...) {
       report(&host, "ERROR in makeing mesh [%i]", step);
     }
@@ -148,5 +146,5 @@ void tavrik_window::create_human_part(const char* surface) {
     set_popup_int_value(*popup, -1);
     show_control(popup, true, true);
   }
-  base.view_size_data();
+  session.base.view_size_data();
 }

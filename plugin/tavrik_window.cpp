@@ -4,7 +4,6 @@
 
 #include "figure/shapes_class.h"
 #include "panel/slider_rows.h"
-#include "plugin/common/globals.h"
 #include "plugin/identity.h"
 #include "kelvo/scene_objects.h"
 
@@ -19,15 +18,19 @@ const char* const size_ids[6] = {"high", "head-f", "leg-h", "bust", "waist", "hi
 
 }  // namespace
 
+root_targets_class tavrik_window::registry_for(figure_session& s) {
+  const session_scope use(s);
+  return root_targets_class();  // made in place: the scope ends after it is built
+}
+
 tavrik_window::tavrik_window(kelvo_interface& host_) : window_interface(host_) {
+  session.xkelvo = &host_;
+  const session_scope use(session);
   get_preference();
-  xkelvo = &host_;
 }
 
 tavrik_window::~tavrik_window() {
-  // The figure outlives the window: it must not keep the measurement fields this window owns.
-  for (auto& field : base.size_views)
-    if (field != nullptr && &field->window == this) field = nullptr;
+  const session_scope use(session);
   // The macro rows, their end labels and the tab control are the window's too; nothing else
   // frees them, so they go with it. The registry and the pool go with their fields.
   for (int i = 0; i < 5; ++i)
@@ -55,6 +58,7 @@ void tavrik_window::activate_control(control_base_class* c, bool active, bool re
 }
 
 void tavrik_window::initialize_push_button(push_button_class& button, void*) {
+  const session_scope use(session);
   const char* id = get_control_idname(button);
   if (is(id, "get-path")) return;  // stays as the layout made it
   if (is(id, "new")) new_button = &button;
@@ -80,10 +84,11 @@ void tavrik_window::initialize_push_button(push_button_class& button, void*) {
       window_interface::hide(button);
       window_interface::invalidate(button);
     }
-  window_interface::set_active(button, path_valid);
+  window_interface::set_active(button, session.path_valid);
 }
 
 void tavrik_window::initialize_checkbox(checkbox_class& box, void*) {
+  const session_scope use(session);
   if (!is(get_control_idname(box), "sym_mode")) return;
   sym_mode_box = &box;
   window_interface::hide(box);
@@ -91,10 +96,11 @@ void tavrik_window::initialize_checkbox(checkbox_class& box, void*) {
 }
 
 void tavrik_window::initialize_number(number_class& field, void*) {
+  const session_scope use(session);
   const char* id = get_control_idname(field);
   for (int i = 0; i < 6; ++i)
     if (is(id, size_ids[i])) {
-      base.size_views[i] = &field;
+      session.base.size_views[i] = &field;
       if (i == 1) set_number_fraction(field, 1);
     }
   window_interface::hide(field);
@@ -105,12 +111,13 @@ void tavrik_window::initialize_popup_menu(popup_menu_class& p, void*) { popup = 
 void tavrik_window::initialize_static_text(static_text_class& text, void*) { path_text = &text; }
 
 void tavrik_window::initialize(void*) {
+  const session_scope use(session);
   set_trigger(1);
   load_kvul("window_id");
   const kv::rectangle_class bounds = get_layout_bounds();
   const int h = bounds.bottom_right.y - bounds.top_left.y;
-  Window_Size = kv::point_class(402, h + 18);
-  set_minimum_size(Window_Size);
+  session.Window_Size = kv::point_class(402, h + 18);
+  set_minimum_size(session.Window_Size);
   set_maximum_size(kv::point_class(402, h + 770));
   const kv::point_class frame = get_frame_position();
   if (frame.x <= 0 || frame.y <= 0) set_frame_position(kv::point_class(10, 10));
@@ -127,9 +134,9 @@ void tavrik_window::initialize(void*) {
   menu = new menu_class(*this, 124);
   sliders.next_position = kv::point_class(156, bounds.bottom_right.y + 1);
   set_title(host.gettext("product_name"));
-  if (path_valid) {
+  if (session.path_valid) {
     if (path_text != nullptr) {
-      window_interface::set_title(*path_text, file_path.c_str());
+      window_interface::set_title(*path_text, session.file_path.c_str());
       window_interface::invalidate(*path_text);
     }
     set_flags();
@@ -137,22 +144,26 @@ void tavrik_window::initialize(void*) {
   show_control(menu, false, false);
   show_control(popup, false, false);
   busy = false;
-  base.set();
+  session.base.set();
 }
 
 void tavrik_window::idle(void*) {
+  const session_scope use(session);
   const bool shown = is_shown();
   if (!was_shown && shown) {
     const kv::point_class frame = get_frame_position();
     if (frame.x <= 0 || frame.y <= 0) set_frame_position(kv::point_class(100, 100));
     const kv::point_class size = get_client_size();
-    if (size.x < Window_Size.x || size.y < Window_Size.y) set_client_size(Window_Size);
+    if (size.x < session.Window_Size.x || size.y < session.Window_Size.y) set_client_size(session.Window_Size);
   }
   was_shown = shown;
 }
 
 void tavrik_window::current_joint_value_changed(bool&, scene_interface* scene, int n, part_class* const* parts, void*) {
-  if (figure_exists() && is_shown()) base.view_size_data(scene, n, parts);
+  const session_scope use(session);
+  if (figure_exists() && is_shown()) session.base.view_size_data(scene, n, parts);
 }
 
-bool tavrik_window::figure_exists() { return base.scale_part != nullptr && base.trans_part != nullptr; }
+bool tavrik_window::figure_exists() const {
+  return session.base.scale_part != nullptr && session.base.trans_part != nullptr;
+}

@@ -1,6 +1,6 @@
 // The plug-in's main window: the only object the host creates. It takes over the controls
-// of its layout, owns the target registry and the pool of slider rows, and runs the user's
-// commands on the one figure.
+// of its layout, owns its figure session, the target registry and the pool of slider rows,
+// and runs the user's commands on its figure.
 //
 // Its methods are defined in several files, one per concern; each section below names its
 // file. Its controls' classes live in panel/.
@@ -12,6 +12,7 @@
 
 #include "kelvo/scene_guards.h"
 #include "kelvo/window_interface.h"
+#include "targets/figure_session.h"
 #include "targets/root_targets_class.h"
 
 class tavrik_window : public window_interface {
@@ -127,7 +128,11 @@ class tavrik_window : public window_interface {
 
   // Whether the figure exists in the scene (its "scale" and "trans" parts are set)
   // (plugin/tavrik_window.cpp).
-  static bool figure_exists();
+  bool figure_exists() const;
+
+  // This window's figure: host, data folder, flags, shape parameters and the figure model.
+  // Every event the host sends the window makes it current while it runs (session_scope).
+  figure_session session;
 
   parameter_slider* gender_slider = nullptr;
   parameter_slider* age_slider = nullptr;
@@ -154,11 +159,13 @@ class tavrik_window : public window_interface {
   checkbox_class* sym_mode_box = nullptr;
   menu_class* menu = nullptr;
   popup_menu_class* popup = nullptr;
-  root_targets_class targets;
+  // Built with the session current: its categories start from the session's values.
+  root_targets_class targets = registry_for(session);
   bool was_shown = false;
   bool busy = false;
 
  private:
+  static root_targets_class registry_for(figure_session& s);
   push_button_class* clear_button = nullptr;  // "clear": only its active state is ever changed
   parameter_slider* parameter_row(int index);
   // Helpers on possibly missing layout controls.

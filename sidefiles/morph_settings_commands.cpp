@@ -7,7 +7,6 @@
 #include "panel/slider_rows.h"
 #include "plugin/dialogs/filepath_dialog.h"
 #include "plugin/common/file_checks.h"
-#include "plugin/common/globals.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
 #include "plugin/common/report.h"
@@ -28,9 +27,9 @@ std::string side_path(const std::string& path) {
 }
 
 // Asks for a settings file in the file dialog; false when cancelled.
-bool ask_settings_file(std::string& path, bool open) {
+bool ask_settings_file(kelvo_interface& host, std::string& path, bool open) {
   const char* types[] = {"tvk"};
-  if (!filepath_dialog(path, 1, types, open)) return false;
+  if (!filepath_dialog(&host, path, 1, types, open)) return false;
   if (path.find("tvk") == std::string::npos) path += ".tvk";
   return true;
 }
@@ -39,7 +38,7 @@ bool ask_settings_file(std::string& path, bool open) {
 
 void tavrik_window::save_morph() {
   std::string path;
-  if (!ask_settings_file(path, false)) return;
+  if (!ask_settings_file(host, path, false)) return;
   if (path_exists(path) && !host.message_box("over write?", true)) return;
   save_morph(path);
 }
@@ -64,14 +63,14 @@ void tavrik_window::save_morph(std::string& path) {
     failed = stream->failed();
   }
   failed = failed || !path_exists(staged);
-  if (!failed) failed = !base.save_surface(side, &set);
-  if (!failed) failed = !base.save_pose(side, &set);
+  if (!failed) failed = !session.base.save_surface(side, &set);
+  if (!failed) failed = !session.base.save_pose(side, &set);
   if (failed || !set.commit()) host.message_box("Couldn't save morph.", false);
 }
 
 void tavrik_window::load_morph() {
   std::string path;
-  if (!ask_settings_file(path, true)) return;
+  if (!ask_settings_file(host, path, true)) return;
   // A save of this file that was cut short is finished (or undone) before it is read.
   if (save_set::recover(host, path)) host.message(("Tavrik: completed an interrupted save of " + path).c_str());
   if (!path_exists(path)) {
@@ -82,7 +81,7 @@ void tavrik_window::load_morph() {
   if (!stream) return;
   if (load_morph(stream.get(), path.c_str())) return;
   // The pose needs the figure's joints: without a figure there is nothing to pose.
-  if (figure_exists()) base.load_pose(side_path(path));
+  if (figure_exists()) session.base.load_pose(side_path(path));
 }
 
 bool tavrik_window::load_morph(text_stream_interface* stream, const char* path) {
@@ -101,7 +100,7 @@ bool tavrik_window::load_morph(text_stream_interface* stream, const char* path) 
   if (figure_exists()) {
     load_tavrik();  // the targets again after "clear" or a new folder
     all_reset();
-    base.set_shapes_surface(scene.get(), path);
+    session.base.set_shapes_surface(scene.get(), path);
   } else {
     create_human_part(path);
     if (!figure_exists()) {
@@ -116,7 +115,7 @@ bool tavrik_window::load_morph(text_stream_interface* stream, const char* path) 
       [&] {
         targets.apply_morph(content);
         for (int i = 0; i < 5; ++i)
-          if (parameter_slider* row = parameter_row(i)) row->set_value(parameters[i]);
+          if (parameter_slider* row = parameter_row(i)) row->set_value(session.parameters[i]);
       },
       false);
   if (popup != nullptr) {

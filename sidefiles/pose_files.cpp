@@ -6,7 +6,6 @@
 #include "figure/shapes_class.h"
 #include "sidefiles/save_set.h"
 #include "plugin/common/file_checks.h"
-#include "plugin/common/globals.h"
 #include "plugin/common/report.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
@@ -16,9 +15,9 @@ namespace {
 const char* const xml_pose = ".xmlklvmtn";
 const char* const plain_pose = ".klvmtn";
 
-void tell(const char* line, const std::string& file) {
-  report_text(xkelvo, line);
-  report_text(xkelvo, file.c_str());
+void tell(kelvo_interface* host, const char* line, const std::string& file) {
+  report_text(host, line);
+  report_text(host, file.c_str());
 }
 
 // Removes the pose file under the other name once a new pose is written, so that loading
@@ -35,26 +34,26 @@ bool shapes_class::save_pose(const std::string& base_name, save_set* set) {
   const std::string plain = base_name + plain_pose;
   // Nothing to write (no joint posed, or the user turned pose writing off): a pose file
   // already there may be the user's own and stays as it is.
-  if (scale_part == nullptr || xkelvo == nullptr || nopose_flag || !is_joint_moved()) return true;
-  const std::string& name = usexml_flag ? xml : plain;
-  const std::string& other = usexml_flag ? plain : xml;
+  if (scale_part == nullptr || session.xkelvo == nullptr || session.nopose_flag || !is_joint_moved()) return true;
+  const std::string& name = session.usexml_flag ? xml : plain;
+  const std::string& other = session.usexml_flag ? plain : xml;
   const std::string file = set != nullptr ? set->place(name) : name;
   const kv::ref_ptr<motion_interface> motion(file.empty() ? nullptr : scale_part->get_motion());
   if (!motion) {
-    tell("Tavrik ERROR!! in saving pose file", name);
+    tell(session.xkelvo, "Tavrik ERROR!! in saving pose file", name);
     return false;
   }
   scale_part->make_active();
-  const bool was_on = xkelvo->get_bool_switch();
-  if (!was_on) xkelvo->set_bool_switch(true);
+  const bool was_on = session.xkelvo->get_bool_switch();
+  if (!was_on) session.xkelvo->set_bool_switch(true);
   bool saved = true;
   try {
     motion->save(file.c_str());
   } catch (...) {
     saved = false;
-    tell("Tavrik ERROR!! in saving pose file", name);
+    tell(session.xkelvo, "Tavrik ERROR!! in saving pose file", name);
   }
-  if (!was_on) xkelvo->set_bool_switch(false);
+  if (!was_on) session.xkelvo->set_bool_switch(false);
   if (!saved) return false;
   // The other name would be preferred (XML) or left over on loading: it goes once the new
   // file is in place.
@@ -77,12 +76,12 @@ void shapes_class::load_posex(const std::string& file) {
   if (scale_part == nullptr) return;
   const kv::ref_ptr<motion_interface> motion(scale_part->get_motion());
   if (!motion) {
-    tell("Tavrik ERROR!! in loading pose file", file);
+    tell(session.xkelvo, "Tavrik ERROR!! in loading pose file", file);
     return;
   }
   try {
     motion->load(file.c_str());
   } catch (...) {
-    tell("Tavrik ERROR!! in loading pose file", file);
+    tell(session.xkelvo, "Tavrik ERROR!! in loading pose file", file);
   }
 }

@@ -7,7 +7,6 @@
 #include "figure/shapes_class.h"
 #include "sidefiles/save_set.h"
 #include "plugin/common/file_checks.h"
-#include "plugin/common/globals.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
 
@@ -16,7 +15,7 @@ namespace fs = std::filesystem;
 namespace {
 
 
-fs::path data_folder() { return fs::path(file_path) / "data"; }
+fs::path data_folder(const session_state& session) { return fs::path(session.file_path) / "data"; }
 
 // The shape's own surface, created when it has none yet.
 surface_interface* own_surface(shape_class& shape) {
@@ -38,7 +37,7 @@ master_surface_interface* shapes_class::load_master_surface(scene_interface* sce
 
 master_surface_interface* shapes_class::load_master_surface(scene_interface* scene, const fs::path& file) {
   if (path_exists(file)) return load_master_surface(scene, file.string().c_str());
-  const fs::path fallback = data_folder() / "eye_ball.klvsfc";
+  const fs::path fallback = data_folder(session) / "eye_ball.klvsfc";
   if (path_exists(fallback)) return load_master_surface(scene, fallback.string().c_str());
   return nullptr;
 }
@@ -60,7 +59,7 @@ bool shapes_class::load_root_surface(const fs::path& file) {
 }
 
 void shapes_class::set_shapes_surface(scene_interface* scene, const char* file) {
-  fs::path folder = data_folder();
+  fs::path folder = data_folder(session);
   std::string prefix;
   if (file != nullptr) {
     const fs::path settings(file);
@@ -80,8 +79,8 @@ void shapes_class::set_shapes_surface(scene_interface* scene, const char* file) 
         all_found = load_shape_surface(*g.mesh, own) && all_found;
       } else if (file == nullptr) {
         all_found = false;
-      } else if (path_exists(data_folder() / (g.name + ".klvsfc"))) {
-        all_found = load_shape_surface(*g.mesh, data_folder() / (g.name + ".klvsfc")) && all_found;
+      } else if (path_exists(data_folder(session) / (g.name + ".klvsfc"))) {
+        all_found = load_shape_surface(*g.mesh, data_folder(session) / (g.name + ".klvsfc")) && all_found;
       }
     } else {
       g.mesh->set_master_surface(master);
@@ -89,8 +88,8 @@ void shapes_class::set_shapes_surface(scene_interface* scene, const char* file) 
     const fs::path uv = in_folder(g.name + ".suv");
     if (path_exists(uv))
       load_uv(scene, *g.mesh, uv.string());
-    else if (file != nullptr && path_exists(data_folder() / (g.name + ".suv")))
-      load_uv(scene, *g.mesh, (data_folder() / (g.name + ".suv")).string());
+    else if (file != nullptr && path_exists(data_folder(session) / (g.name + ".suv")))
+      load_uv(scene, *g.mesh, (data_folder(session) / (g.name + ".suv")).string());
   }
 
   if (root_part == nullptr) return;
@@ -103,7 +102,7 @@ void shapes_class::set_shapes_surface(scene_interface* scene, const char* file) 
   s->set_setting(0, 0.05f);
   s->set_setting(1, 1.0f);
   texture_layer_interface* l0 = s->layer(0);
-  const fs::path textures = data_folder() / "textures";
+  const fs::path textures = data_folder(session) / "textures";
   const fs::path texture = textures / "texture.tif";
   const fs::path ref = textures / "texture_ref.tif";
   const fs::path mix = textures / "texture_mix.tif";

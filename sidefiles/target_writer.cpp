@@ -5,7 +5,6 @@
 #include "figure/shapes_class.h"
 #include "plugin/dialogs/filepath_dialog.h"
 #include "plugin/common/file_checks.h"
-#include "plugin/common/globals.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_guards.h"
 #include "kelvo/scene_objects.h"
@@ -45,7 +44,7 @@ void shapes_class::write_original_target(scene_interface* scene, text_stream_int
       if (j < 0 || j >= JOINT_COUNT) continue;
       joint_class& joint = joints[j];
       if (selective) {
-        part_class* part = joint.name == "neck" && make_head_scale_flag ? joint.scale_part : joint.part;
+        part_class* part = joint.name == "neck" && session.make_head_scale_flag ? joint.scale_part : joint.part;
         if (part != nullptr && part->is_selected()) d = joint.get_difference(i);
       } else {
         d = joint.get_difference(i);
@@ -60,7 +59,7 @@ void shapes_class::write_original_target(scene_interface* scene, text_stream_int
 void tavrik_window::make_original_target() {
   std::string path;
   const char* types[] = {"target"};
-  if (!filepath_dialog(path, 1, types, false)) return;
+  if (!filepath_dialog(&host, path, 1, types, false)) return;
   if (path.find(".target") == std::string::npos) path += ".target";
   if (path_exists(path) && !host.message_box("over write?", true)) return;
   make_original_target(path);
@@ -74,7 +73,7 @@ void tavrik_window::make_original_target(std::string file) {
       host.message_box("Couldn't save target.", false);
       return;
     }
-    base.write_original_target(kv::ref_ptr<scene_interface>(host.get_current_scene()).get(), stream.get());
+    session.base.write_original_target(kv::ref_ptr<scene_interface>(host.get_current_scene()).get(), stream.get());
     // A write that failed leaves the previous file in place when the stream is released:
     // the user is told instead of being left to believe the target was made.
     failed = stream->failed();

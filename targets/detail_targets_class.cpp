@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "plugin/common/globals.h"
+#include "targets/figure_session.h"
 #include "neutral/number_text.h"
 #include "targets/name_tables.h"
 #include "targets/translate.h"
@@ -49,7 +49,7 @@ void detail_targets_class::morph(int i, float v) {
   const int side = i % 3;
   const int move = i / 3;
   sides[side].morph(move, i == left_trans_horizontal ? -v : v);
-  if (side_sync && side != 0) {
+  if (current_session().side_sync && side != 0) {
     detail_side_targets_class& other = sides[3 - side];
     other.morph(other.mirror_move(sides[side], move), i == right_trans_horizontal ? -v : v);
   }

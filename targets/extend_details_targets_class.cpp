@@ -1,6 +1,6 @@
 #include "targets/extend_details_targets_class.h"
 
-#include "plugin/common/globals.h"
+#include "targets/figure_session.h"
 #include "plugin/common/report.h"
 #include "targets/name_match.h"
 #include "targets/parameters.h"
@@ -16,7 +16,7 @@ bool extend_details_targets_class::regist(const std::string& file, size_t p) {
     size_t q = p + 8;
     if (q < file.size() && file[q] == '_') ++q;
     if (genitals.bind(file, q)) return false;
-    report(xkelvo, "can't found str[%s] in[%s] search[%s]", file.c_str(), "genitals", file.c_str() + q);
+    report(current_session().xkelvo, "can't found str[%s] in[%s] search[%s]", file.c_str(), "genitals", file.c_str() + q);
     return true;
   }
   if (stands_at(file, p, "facial")) return !facial.bind(file, p + 7);
@@ -53,14 +53,14 @@ void extend_details_targets_class::morph(int i) {
   }
   if (i == 0) genitals.morph();
   if (i == 5) facial.morph();
-  const float g = parameters[0];
+  const float g = current_session().parameters[0];
   neutrals[0].morph();
   female.morph(1 - g);
   male.morph(g);
 }
 
 void extend_details_targets_class::morph_by_parameter() {
-  const float g = parameters[0];
+  const float g = current_session().parameters[0];
   genitals.morph();
   facial.morph();
   neutrals[0].morph();
@@ -69,7 +69,7 @@ void extend_details_targets_class::morph_by_parameter() {
 }
 
 void extend_details_targets_class::reset() {
-  for (int i = 0; i < EXTEND_PARAMETER_COUNT; ++i) extend_parameters[i] = extend_parameter_table[i].span.y;
+  for (int i = 0; i < EXTEND_PARAMETER_COUNT; ++i) current_session().extend_parameters[i] = extend_parameter_table[i].span.y;
   genitals.reset();
   facial.reset();
   for (ethnic_target_class& e : neutrals) e.reset();
@@ -90,5 +90,5 @@ void extend_details_targets_class::write_(text_stream_interface& stream, const c
 }
 
 void extend_details_targets_class::save_parameter(text_stream_interface& stream) {
-  for (int i : extend_parameter_save_order) write_(stream, extend_parameter_table[i].key, extend_parameters[i]);
+  for (int i : extend_parameter_save_order) write_(stream, extend_parameter_table[i].key, current_session().extend_parameters[i]);
 }

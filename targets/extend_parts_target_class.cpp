@@ -1,6 +1,6 @@
 #include "targets/extend_parts_target_class.h"
 
-#include "plugin/common/globals.h"
+#include "targets/figure_session.h"
 #include "plugin/common/report.h"
 #include "targets/parameters.h"
 
@@ -24,7 +24,7 @@ bool extend_parts_target_class::regist(const std::string& file, size_t p) {
       t.regist(file);  // a failed preload was reported there; the file is still placed
       return false;
     }
-  report(xkelvo, "can't found str[%s] in[%s] search[%s]", file.c_str(), name.c_str(),
+  report(current_session().xkelvo, "can't found str[%s] in[%s] search[%s]", file.c_str(), name.c_str(),
          p <= file.size() ? file.c_str() + p : "");
   return true;
 }
@@ -42,7 +42,7 @@ void extend_parts_target_class::fill_weights(float w, float* out) const {
   auto give = [&](int m, float weight) {
     if (m >= 1 && m <= n) out[m - 1] = weight;
   };
-  const float p = parameter >= 0 && parameter < EXTEND_PARAMETER_COUNT ? extend_parameters[parameter] : 0.0f;
+  const float p = parameter >= 0 && parameter < EXTEND_PARAMETER_COUNT ? current_session().extend_parameters[parameter] : 0.0f;
   int k;
   float f;
   if (kind == 0) {
@@ -57,8 +57,8 @@ void extend_parts_target_class::fill_weights(float w, float* out) const {
       give(2, p * w);
     }
   } else if (kind == 1) {
-    const float s = extend_parameters[1];
-    const float r = extend_parameters[2];
+    const float s = current_session().extend_parameters[1];
+    const float r = current_session().extend_parameters[2];
     float size[9] = {};  // size[j]: weight of cup j, 1 to 8
     if (s < 0.5f) {
       if (split_index(4 * s, k, f)) {

@@ -1,6 +1,7 @@
 #include "targets/facial_angle_target_class.h"
 
 #include "targets/name_match.h"
+#include "targets/figure_session.h"
 #include "targets/parameters.h"
 
 facial_angle_target_class::facial_angle_target_class() {
@@ -18,7 +19,7 @@ bool facial_angle_target_class::bind(const std::string& file, size_t p) {
 }
 
 void facial_angle_target_class::morph() {
-  const float x = extend_parameters[5];
+  const float x = current_session().extend_parameters[5];
   targets[0].morph(x < 0 ? -x : 0.0f);
   targets[1].morph(x > 0 ? x : 0.0f);
 }

@@ -1,6 +1,7 @@
 #include "targets/gender_target_class.h"
 
 #include "targets/name_match.h"
+#include "targets/figure_session.h"
 #include "targets/parameters.h"
 
 bool gender_target_class::regist(const std::string& file, size_t p) {
@@ -21,7 +22,7 @@ bool gender_target_class::regist(const std::string& file, size_t p) {
 }
 
 void gender_target_class::morph(float w) {
-  const three_factors a = blend_factors(parameters[1]);
+  const three_factors a = blend_factors(current_session().parameters[1]);
   const float ws[3] = {a.low * w, a.middle * w, a.high * w};
   if (targets.size() == 3) {
     for (int i = 0; i < 3; ++i) targets[i].morph(ws[i]);

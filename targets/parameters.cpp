@@ -2,10 +2,6 @@
 
 #include <cmath>
 
-std::array<float, PARAMETER_COUNT> parameters = {0.5f, 0.5f, 0.5f, 0.5f, 0.0f};
-float neutral_weight = 1.0f;
-std::array<float, EXTEND_PARAMETER_COUNT> extend_parameters = {0, 0.5f, 0.5f, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-
 three_factors blend_factors(float x) {
   three_factors r;
   if (x < 0.5f) {

@@ -1,4 +1,4 @@
-// The process-wide shape parameters that the target categories weight their targets by,
+// The shape parameters' counts and starting values (a figure session holds the values),
 // and the interpolation factors computed from them.
 #pragma once
 
@@ -8,11 +8,10 @@
 
 // Body parameters: 0 gender, 1 age, 2 muscle, 3 weight, 4 height.
 constexpr int PARAMETER_COUNT = 5;
-extern std::array<float, PARAMETER_COUNT> parameters;
-// Share of the ethnic mix that no named ethnic holds.
-extern float neutral_weight;
-// The fourteen extended parameters, indexed as extend_parameter_table.
-extern std::array<float, EXTEND_PARAMETER_COUNT> extend_parameters;
+constexpr std::array<float, PARAMETER_COUNT> parameter_defaults = {0.5f, 0.5f, 0.5f, 0.5f, 0.0f};
+// The fourteen extended parameters start at these values (indexed as extend_parameter_table).
+constexpr std::array<float, EXTEND_PARAMETER_COUNT> extend_parameter_defaults = {0, 0.5f, 0.5f, 0, 0, 0, 0,
+                                                                                0, 0, 0, 0, 0, 0, 0};
 
 // Weights of the three corners (low, middle, high) of a parameter running from 0 to 1 with
 // its middle at 0.5: below the middle low = (0.5 - x) * 2, middle = 2x; from the middle on

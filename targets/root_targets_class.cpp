@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/common/globals.h"
+#include "targets/figure_session.h"
 #include "plugin/common/report.h"
 #include "targets/name_match.h"
 #include "targets/name_tables.h"
@@ -59,8 +59,8 @@ top_additional_class& root_targets_class::additional_category(int tab) {
 bool root_targets_class::regist() {
   bool error = false;
   std::vector<std::filesystem::path> entries;
-  if (!sorted_entries(std::filesystem::path(targets_path), entries)) {
-    report(xkelvo, "Can't list target folder[%s].", targets_path.c_str());
+  if (!sorted_entries(std::filesystem::path(current_session().targets_path), entries)) {
+    report(current_session().xkelvo, "Can't list target folder[%s].", current_session().targets_path.c_str());
     error = true;
   }
   for (const std::filesystem::path& entry : entries) {
@@ -89,7 +89,7 @@ bool root_targets_class::regist(const std::filesystem::path& folder, const std::
   bool error = false;
   std::vector<std::filesystem::path> entries;
   if (!sorted_entries(folder, entries)) {
-    report(xkelvo, "Can't list target folder[%s].", folder.string().c_str());
+    report(current_session().xkelvo, "Can't list target folder[%s].", folder.string().c_str());
     return true;
   }
   for (const std::filesystem::path& entry : entries) {
@@ -107,7 +107,7 @@ bool root_targets_class::regist(const std::filesystem::path& folder, const std::
     }
     if (categories[category]->regist(file, pos)) {
       error = true;
-      report(xkelvo, "Tavrik:registERR dir[%s] file[%s] tab[%i]", folder_name.c_str(), leaf.c_str(), category);
+      report(current_session().xkelvo, "Tavrik:registERR dir[%s] file[%s] tab[%i]", folder_name.c_str(), leaf.c_str(), category);
     }
   }
   return error;
@@ -121,7 +121,7 @@ void root_targets_class::morph(int slider, float value) {
 
 void root_targets_class::morph_by_parameters(int parameter, float value) {
   if (parameter < 0 || parameter >= PARAMETER_COUNT) return;
-  parameters[parameter] = value;
+  current_session().parameters[parameter] = value;
   categories[macro]->morph_by_parameters(parameter);
   categories[detail]->morph_by_parameters(parameter);
 }

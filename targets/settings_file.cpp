@@ -6,6 +6,7 @@
 #include "plugin/common/line_reader.h"
 #include "targets/name_match.h"
 #include "neutral/number_text.h"
+#include "targets/figure_session.h"
 #include "targets/parameters.h"
 #include "targets/root_targets_class.h"
 #include "targets/settings_line.h"
@@ -51,15 +52,15 @@ void root_targets_class::save_morph(text_stream_interface& stream, std::string& 
   stream.write("# Written by tavrik alpha 5 plugin in kelvo").end_line();
   stream.write("version 1.0.0").end_line();
   stream.write("tags ").write(tag.c_str()).end_line();
-  write_(stream, "gender", parameters[0]);
-  write_(stream, "age", parameters[1]);
-  write_(stream, "muscle", parameters[2]);
-  write_(stream, "weight", parameters[3]);
+  write_(stream, "gender", current_session().parameters[0]);
+  write_(stream, "age", current_session().parameters[1]);
+  write_(stream, "muscle", current_session().parameters[2]);
+  write_(stream, "weight", current_session().parameters[3]);
   top_targets_base& details = *categories[detail];
   const int selected = details.get_current();
   details.set_current(0);  // "Tool": the extended parameters
   details.save_morph(stream);
-  write_(stream, "height", parameters[4]);
+  write_(stream, "height", current_session().parameters[4]);
   categories[macro]->save_morph(stream);
   details.set_current(1);  // any region: every region's targets
   details.save_morph(stream);
@@ -114,8 +115,8 @@ settings_content root_targets_class::read_morph(text_stream_interface& stream) {
 void root_targets_class::apply_morph(const settings_content& content) {
   for (const settings_content::entry& e : content.entries) {
     switch (e.kind) {
-      case settings_content::body_parameter: parameters[e.index] = e.value; break;
-      case settings_content::extended_parameter: extend_parameters[e.index] = e.value; break;
+      case settings_content::body_parameter: current_session().parameters[e.index] = e.value; break;
+      case settings_content::extended_parameter: current_session().extend_parameters[e.index] = e.value; break;
       case settings_content::target: categories[e.index]->morph(e.name, e.value); break;
     }
   }

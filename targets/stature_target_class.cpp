@@ -1,6 +1,7 @@
 #include "targets/stature_target_class.h"
 
 #include "targets/name_match.h"
+#include "targets/figure_session.h"
 #include "targets/parameters.h"
 
 stature_target_class::stature_target_class() {
@@ -15,7 +16,7 @@ bool stature_target_class::regist(const std::string& file, size_t p) {
 }
 
 void stature_target_class::morph() {
-  const float h = parameters[4];
+  const float h = current_session().parameters[4];
   targets[0].morph(h < 0 ? -h : 0.0f);
   targets[1].morph(h < 0 ? 0.0f : h);
 }

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "figure/shapes_class.h"
-#include "plugin/common/globals.h"
+#include "targets/figure_session.h"
 #include "kelvo/ref_ptr.h"
 #include "plugin/common/line_reader.h"
 #include "plugin/common/report.h"
@@ -62,19 +62,19 @@ bool target_class::regist(const std::string& file_) {
   value = 0;
   file = file_;
   open_failure_reported = false;
-  if (preload_flag && (file.compare(0, 5, "macro") == 0 || file.compare(0, 7, "details") == 0)) return load();
+  if (current_session().preload_flag && (file.compare(0, 5, "macro") == 0 || file.compare(0, 7, "details") == 0)) return load();
   return false;
 }
 
-std::string target_class::full_path() const { return (std::filesystem::path(targets_path) / file).string(); }
+std::string target_class::full_path() const { return (std::filesystem::path(current_session().targets_path) / file).string(); }
 
 bool target_class::load() {
   if (!need_load || file.empty()) return false;
   const std::string path = full_path();
-  const kv::ref_ptr<text_stream_interface> stream(xkelvo != nullptr ? xkelvo->open_text_stream(path.c_str(), true)
+  const kv::ref_ptr<text_stream_interface> stream(current_session().xkelvo != nullptr ? current_session().xkelvo->open_text_stream(path.c_str(), true)
                                                                     : nullptr);
   if (!stream) {
-    if (!open_failure_reported) report(xkelvo, "Can't open target file[%s].", path.c_str());
+    if (!open_failure_reported) report(current_session().xkelvo, "Can't open target file[%s].", path.c_str());
     open_failure_reported = true;
     return true;
   }
@@ -85,13 +85,13 @@ bool target_class::load() {
     failed = true;
     need_load = false;  // what was read stays; reading it again would apply it twice
   }
-  if (failed) report(xkelvo, "Failed at target file[%s] loading.", path.c_str());
+  if (failed) report(current_session().xkelvo, "Failed at target file[%s] loading.", path.c_str());
   return failed;
 }
 
 bool target_class::load(text_stream_interface* stream) {
   records.reserve(400);
-  const float scale = base.scale;
+  const float scale = current_session().base.scale;
   bool error = false;
   target_record rec(0, vec3::black);  // a first record without offsets gets zero components
   bool has_previous = !records.empty();
@@ -114,7 +114,7 @@ void target_class::morph(float v) {
   if (v == value) return;
   load();
   const float old = value;
-  for (const target_record& r : records) base.morph(r.first, r.second * old, r.second * v);
+  for (const target_record& r : records) current_session().base.morph(r.first, r.second * old, r.second * v);
   value = v;
 }
 

@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "plugin/common/globals.h"
+#include "targets/figure_session.h"
 #include "plugin/common/report.h"
 #include "targets/translate.h"
 
@@ -75,7 +75,7 @@ void top_additional_class::morph(const std::string& name, float value) {
   }
   const size_t sep = start < name.size() ? name.find_first_of(" -_.", start + 1) : std::string::npos;
   if (sep == std::string::npos) {
-    report(xkelvo, "Couldn't find name[%s]", name.c_str());
+    report(current_session().xkelvo, "Couldn't find name[%s]", name.c_str());
     return;
   }
   auto it = groups.find(name.substr(start, sep - start));

@@ -1,6 +1,6 @@
 #include "targets/top_detail_class.h"
 
-#include "plugin/common/globals.h"
+#include "targets/figure_session.h"
 #include "plugin/common/report.h"
 #include "targets/name_match.h"
 #include "targets/parameters.h"
@@ -14,11 +14,11 @@ bool top_detail_class::regist(const std::string& file, size_t pos) {
     if (stands_at(file, p, r.name)) return r.regist(file, p, side);
   const size_t sep = first_word_end(file, p);
   if (sep == std::string::npos) {
-    report(xkelvo, "regist error name[%s] file[%s]", "", file.c_str());
+    report(current_session().xkelvo, "regist error name[%s] file[%s]", "", file.c_str());
     return true;
   }
   regions.emplace_back(file.substr(p, sep - p));
-  report(xkelvo, "append org name[%s] file[%s]", regions.back().name.c_str(), file.c_str());
+  report(current_session().xkelvo, "append org name[%s] file[%s]", regions.back().name.c_str(), file.c_str());
   // The region skips its own name and separator, for its first file as for every later one.
   return regions.back().regist(file, p, side);
 }
@@ -72,7 +72,7 @@ vec3 top_detail_class::get_slider_span(int slider) {
 }
 
 float top_detail_class::get_slider_value(int slider) {
-  if (tool_selected()) return slider >= 0 && slider < EXTEND_PARAMETER_COUNT ? extend_parameters[slider] : 0.0f;
+  if (tool_selected()) return slider >= 0 && slider < EXTEND_PARAMETER_COUNT ? current_session().extend_parameters[slider] : 0.0f;
   detail_targets_class* r = region();
   return r != nullptr ? r->get_slider_value(slider) : 0.0f;
 }
@@ -86,7 +86,7 @@ void top_detail_class::morph(int slider, float value) {
   }
   if (tool_selected()) {
     if (slider >= EXTEND_PARAMETER_COUNT) return;
-    extend_parameters[slider] = value;
+    current_session().extend_parameters[slider] = value;
     extend.morph(slider);
     return;
   }

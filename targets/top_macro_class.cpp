@@ -1,6 +1,7 @@
 #include "targets/top_macro_class.h"
 
 #include "targets/name_match.h"
+#include "targets/figure_session.h"
 #include "targets/parameters.h"
 #include "targets/settings_line.h"
 #include "targets/translate.h"
@@ -32,7 +33,7 @@ const char* top_macro_class::get_menu(kelvo_interface& host) {
 }
 
 void top_macro_class::reset() {
-  parameters = {0.5f, 0.5f, 0.5f, 0.5f, 0.0f};
+  current_session().parameters = {0.5f, 0.5f, 0.5f, 0.5f, 0.0f};
   universal.reset();
   neutral.reset();
   for (ethnics_target_class& g : groups) g.reset();
@@ -85,11 +86,11 @@ void top_macro_class::morph(int slider, float v) {
   ethnic_target_class* e = ethnic_at(slider);
   if (e == nullptr) return;
   const float d = v - e->value;
-  if (d > neutral_weight) {
-    v = e->value + neutral_weight;
-    neutral_weight = 0;
+  if (d > current_session().neutral_weight) {
+    v = e->value + current_session().neutral_weight;
+    current_session().neutral_weight = 0;
   } else {
-    neutral_weight -= d;
+    current_session().neutral_weight -= d;
   }
   e->set_value(v);
   if (v >= 0) {
@@ -126,7 +127,7 @@ ethnic_target_class* top_macro_class::find_ethnic(const std::string& name) {
 
 void top_macro_class::morph(const std::string& name, float v) {
   if (name.find("neutral") != std::string::npos) {
-    neutral_weight = v;
+    current_session().neutral_weight = v;
     neutral.morph();
     return;
   }
@@ -142,7 +143,7 @@ void top_macro_class::write_(text_stream_interface& stream, const char* key, flo
 }
 
 void top_macro_class::save_ethnic(text_stream_interface& stream) {
-  write_(stream, "ethnic neutral", neutral_weight);
+  write_(stream, "ethnic neutral", current_session().neutral_weight);
   for (const ethnics_target_class& g : groups)
     for (const ethnic_target_class& e : g.ethnics)
       if (e.value > 0) write_(stream, ("ethnic " + g.name + e.name).c_str(), e.value);

@@ -10,5 +10,7 @@
 // path, with "." and the chosen extension appended when the extension occurs nowhere in it.
 // False when the dialog was cancelled or could not be shown: `path` is then empty.
 // `path` is only written: the dialog does not start from it. The save dialog does not ask
-// about replacing an existing file; the callers ask themselves.
-bool filepath_dialog(std::string& path, int count, char const** types, bool open);
+// about replacing an existing file; the callers ask themselves. `host` shows the dialog where
+// the host has a dialog service (the headless host); the Windows dialog needs none.
+class kelvo_interface;
+bool filepath_dialog(kelvo_interface* host, std::string& path, int count, char const** types, bool open);

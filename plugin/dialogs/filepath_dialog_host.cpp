@@ -4,13 +4,13 @@
 #include "plugin/dialogs/filepath_dialog.h"
 
 #include "plugin/dialogs/file_type_rules.h"
-#include "plugin/common/globals.h"
+#include "kelvo/host_interfaces.h"
 #include "kelvo/ref_ptr.h"
 
-bool filepath_dialog(std::string& path, int count, char const** types, bool open) {
+bool filepath_dialog(kelvo_interface* host, std::string& path, int count, char const** types, bool open) {
   path.clear();
-  if (xkelvo == nullptr) return false;
-  const kv::ref_ptr<dialog_interface> held(xkelvo->create_dialog());
+  if (host == nullptr) return false;
+  const kv::ref_ptr<dialog_interface> held(host->create_dialog());
   if (!held) return false;
 
   dialog_interface& dialog = *held;

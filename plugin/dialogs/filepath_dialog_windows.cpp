@@ -6,7 +6,7 @@
 
 #include "plugin/dialogs/file_type_rules.h"
 
-bool filepath_dialog(std::string& path, int count, char const** types, bool open) {
+bool filepath_dialog(kelvo_interface* /*host*/, std::string& path, int count, char const** types, bool open) {
   const std::string filter = make_filter_text(count, types);
   char file[260] = {0};  // starts empty; a longer name makes the dialog fail
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "plugin/dialogs/filepath_dialog.h"
-#include "plugin/common/globals.h"
+#include "kelvo/host_interfaces.h"
 
 namespace {
 
@@ -63,15 +63,9 @@ struct dialog_host : kelvo_interface {
 
 class HostFileDialog : public ::testing::Test {
  protected:
-  void SetUp() override {
-    host.next = &dialog;
-    saved = xkelvo;
-    xkelvo = &host;
-  }
-  void TearDown() override { xkelvo = saved; }
+  void SetUp() override { host.next = &dialog; }
   dialog_host host;
   scripted_dialog dialog;
-  kelvo_interface* saved = nullptr;
 };
 
 const char* tvk[] = {"tvk"};
@@ -82,7 +76,7 @@ const char* two[] = {"tvk", "target"};
 TEST_F(HostFileDialog, OpenAsksForAnExistingFileOfTheTypes) {
   dialog.answer = "/data/body.tvk";
   std::string path = "left over";
-  EXPECT_TRUE(filepath_dialog(path, 1, tvk, true));
+  EXPECT_TRUE(filepath_dialog(&host, path, 1, tvk, true));
   EXPECT_EQ(path, "/data/body.tvk");
   ASSERT_EQ(dialog.kinds.size(), 1u);
   EXPECT_EQ(dialog.kinds[0], dialog_interface::path_file);
@@ -94,7 +88,7 @@ TEST_F(HostFileDialog, OpenAsksForAnExistingFileOfTheTypes) {
 TEST_F(HostFileDialog, SaveAsksForANewNameAndAppendsTheExtension) {
   dialog.answer = "/data/body";
   std::string path;
-  EXPECT_TRUE(filepath_dialog(path, 1, tvk, false));
+  EXPECT_TRUE(filepath_dialog(&host, path, 1, tvk, false));
   EXPECT_EQ(path, "/data/body.tvk");
   ASSERT_EQ(dialog.kinds.size(), 1u);
   EXPECT_EQ(dialog.kinds[0], dialog_interface::path_new_file);
@@ -104,7 +98,7 @@ TEST_F(HostFileDialog, SaveAsksForANewNameAndAppendsTheExtension) {
 TEST_F(HostFileDialog, ANameHoldingTheExtensionAnywhereIsKept) {
   dialog.answer = "/data/tvk_model";
   std::string path;
-  EXPECT_TRUE(filepath_dialog(path, 1, tvk, false));
+  EXPECT_TRUE(filepath_dialog(&host, path, 1, tvk, false));
   EXPECT_EQ(path, "/data/tvk_model");
 }
 
@@ -112,7 +106,7 @@ TEST_F(HostFileDialog, TheChosenFilterGivesTheExtension) {
   dialog.answer = "/data/arm";
   dialog.filter = 2;
   std::string path;
-  EXPECT_TRUE(filepath_dialog(path, 2, two, false));
+  EXPECT_TRUE(filepath_dialog(&host, path, 2, two, false));
   EXPECT_EQ(path, "/data/arm.target");
   EXPECT_EQ(dialog.types, (std::vector<std::string>{"tvk", "target"}));
 }
@@ -121,7 +115,7 @@ TEST_F(HostFileDialog, CancelEmptiesThePath) {
   dialog.confirm = false;
   dialog.answer = "/data/body.tvk";
   std::string path = "/old/choice.tvk";
-  EXPECT_FALSE(filepath_dialog(path, 1, tvk, true));
+  EXPECT_FALSE(filepath_dialog(&host, path, 1, tvk, true));
   EXPECT_TRUE(path.empty());
   EXPECT_TRUE(dialog.asked);
   EXPECT_EQ(dialog.references, 0);
@@ -130,7 +124,7 @@ TEST_F(HostFileDialog, CancelEmptiesThePath) {
 TEST_F(HostFileDialog, AConfirmedEmptyNameIsNoChoice) {
   dialog.answer = "";
   std::string path = "x";
-  EXPECT_FALSE(filepath_dialog(path, 1, tvk, false));
+  EXPECT_FALSE(filepath_dialog(&host, path, 1, tvk, false));
   EXPECT_TRUE(path.empty());
   EXPECT_EQ(dialog.references, 0);
 }
@@ -138,7 +132,7 @@ TEST_F(HostFileDialog, AConfirmedEmptyNameIsNoChoice) {
 TEST_F(HostFileDialog, NoDialogServiceIsAFailure) {
   host.next = nullptr;
   std::string path = "x";
-  EXPECT_FALSE(filepath_dialog(path, 1, tvk, true));
+  EXPECT_FALSE(filepath_dialog(&host, path, 1, tvk, true));
   EXPECT_TRUE(path.empty());
   EXPECT_EQ(host.created, 1);
 }

@@ -10,7 +10,7 @@
 
 #include "app/session/panel_rows.h"
 #include "figure/shapes_class.h"
-#include "tests/support/figure_session.h"
+#include "tests/support/hosted_figure.h"
 #include "host/export/scene_export.h"
 #include "tests/support/gltf_readback.h"
 
@@ -78,7 +78,7 @@ class EngineExport : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(fs::exists(fs::path(TAVRIK_SAMPLE_DIR) / "data" / "3dobjs" / "base.obj")) << "the build writes the sample data";
     folder = fresh_test_folder("export");
-    fig = std::make_unique<figure_session>(TAVRIK_SAMPLE_DIR, folder);
+    fig = std::make_unique<hosted_figure>(TAVRIK_SAMPLE_DIR, folder);
     for (const char* line : {"click new", "drag gender 0.8", "drag age 0.3", "type weight 0.65", "drag height 0.4",
                              "tab Base", "popup nose", "drag row:0 0.6", "pose r-elbow 40"})
       fig->run(line);
@@ -94,7 +94,7 @@ class EngineExport : public ::testing::Test {
     return m;
   }
   fs::path folder;
-  std::unique_ptr<figure_session> fig;
+  std::unique_ptr<hosted_figure> fig;
 };
 
 TEST_F(EngineExport, the_figure_stands_in_metres_with_every_joint_node_at_its_joint_centre) {
@@ -112,7 +112,7 @@ TEST_F(EngineExport, the_figure_stands_in_metres_with_every_joint_node_at_its_jo
   std::map<std::string, std::size_t> node_of;
   for (std::size_t n = 0; n < m.nodes.size(); ++n) node_of[m.nodes[n].name] = n;
   int checked = 0;
-  for (const joint_class& j : base.joints) {
+  for (const joint_class& j : fig->figure().base.joints) {
     auto it = node_of.find(j.name);
     ASSERT_NE(it, node_of.end()) << j.name;
     const mat& w = world[it->second];
@@ -174,7 +174,7 @@ TEST_F(EngineExport, a_figure_reopens_from_its_export_with_its_sliders_and_pose)
   const fs::path glb = folder / "figure.glb";
   fig.reset();
 
-  figure_session fresh(TAVRIK_SAMPLE_DIR, fresh_test_folder("reopen"));
+  hosted_figure fresh(TAVRIK_SAMPLE_DIR, fresh_test_folder("reopen"));
   fresh.run("click new");
   fresh.run("load " + glb.string());
   EXPECT_NEAR(fresh.session->driver().state("high").value, height, 1e-3);

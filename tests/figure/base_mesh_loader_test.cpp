@@ -3,12 +3,13 @@
 
 #include "figure/shapes_class.h"
 #include "tests/support/base_mesh_text.h"
+#include "tests/support/session_test.h"
 
 namespace {
 
 // Loads the given lines into a freshly set figure, without a scene.
 void load_lines(const std::vector<std::string>& lines) {
-  base.set();
+  current_session().base.set();
   take_base_mesh(lines);
 }
 
@@ -22,7 +23,9 @@ std::vector<std::string> octahedron(float x, float y, float z, float r) {
 
 }  // namespace
 
-TEST(BaseMeshLoader, RecordsScaleFlipAndFaces) {
+class BaseMeshLoader : public session_test {};
+
+TEST_F(BaseMeshLoader, RecordsScaleFlipAndFaces) {
   load_lines({"v 1 2 3", "v 0 0 0", "v 0 1 0", "vt 0.25 0.75", "vt 0 0", "vt 1 1", "g skin", "f 1/1 2/2 3/3"});
   ASSERT_EQ(base.relation.size(), 3u);
   const polygon_class& body = base.polygons[0];
@@ -35,7 +38,7 @@ TEST(BaseMeshLoader, RecordsScaleFlipAndFaces) {
   EXPECT_EQ(base.offsets.size(), 3u);
 }
 
-TEST(BaseMeshLoader, GroupSelection) {
+TEST_F(BaseMeshLoader, GroupSelection) {
   struct case_t {
     const char* group;
     int mesh;  // -1: a joint
@@ -55,7 +58,7 @@ TEST(BaseMeshLoader, GroupSelection) {
   }
 }
 
-TEST(BaseMeshLoader, FaceKeepsAtMostFourCornersAndDropsAnIncompletePair) {
+TEST_F(BaseMeshLoader, FaceKeepsAtMostFourCornersAndDropsAnIncompletePair) {
   load_lines({"v 0 0 0", "v 1 0 0", "v 1 1 0", "v 0 1 0", "v 0 2 0", "vt 0 0", "g body", "f 1/1 2/1 3/1 4/1 5/1",
               "f 1/1 2/1 3/1 4"});
   const polygon_class& body = base.polygons[0];
@@ -65,7 +68,7 @@ TEST(BaseMeshLoader, FaceKeepsAtMostFourCornersAndDropsAnIncompletePair) {
   EXPECT_EQ(body.faces[1].index[3], -1);  // "4" without a texture number is not a corner
 }
 
-TEST(BaseMeshLoader, SixVertexMarkerNumbersItsVerticesAndEightDoNot) {
+TEST_F(BaseMeshLoader, SixVertexMarkerNumbersItsVerticesAndEightDoNot) {
   std::vector<std::string> lines = octahedron(0, 1, 0, 0.01f);
   for (auto& l : octahedron(1, 1, 0, 0.01f)) lines.push_back(l);
   lines.push_back("v 2 0 0");
@@ -85,7 +88,7 @@ TEST(BaseMeshLoader, SixVertexMarkerNumbersItsVerticesAndEightDoNot) {
   EXPECT_NEAR(base.joints[5].position.y, 100.0f, 1e-3);
 }
 
-TEST(BaseMeshLoader, SharedVertexEndsWithTheLastGroup) {
+TEST_F(BaseMeshLoader, SharedVertexEndsWithTheLastGroup) {
   load_lines({"v 0 0 0", "v 1 0 0", "v 0 1 0", "v 1 1 0", "vt 0 0", "g body", "f 1/1 2/1 3/1", "g tongue",
               "f 2/1 4/1 3/1"});
   EXPECT_EQ(base.relation.get_polygon_group(1), 7);
@@ -101,7 +104,7 @@ TEST(BaseMeshLoader, SharedVertexEndsWithTheLastGroup) {
   EXPECT_EQ(base.relation.get_index(0), 0);
 }
 
-TEST(BaseMeshLoader, AnchorsAreReassignedOnlyAboveTheThreshold) {
+TEST_F(BaseMeshLoader, AnchorsAreReassignedOnlyAboveTheThreshold) {
   for (int count : {3330, 3331}) {
     std::vector<std::string> lines;
     for (int i = 0; i < count; ++i) lines.push_back("v 0 0 0");
@@ -115,7 +118,7 @@ TEST(BaseMeshLoader, AnchorsAreReassignedOnlyAboveTheThreshold) {
   }
 }
 
-TEST(BaseMeshLoader, BadNumbersGiveZeroAndBadFacesAreSkipped) {
+TEST_F(BaseMeshLoader, BadNumbersGiveZeroAndBadFacesAreSkipped) {
   load_lines({"v 1 x 3", "v 0 0", "v 0 1 0", "vt 0 0", "g body", "f 1/1 2/1 3/9", "f 1/a 2/1 3/1", "f 1/1 2/1",
               "f 1/1 2/1 3/1"});
   EXPECT_EQ(base.polygons[0].faces.size(), 1u);

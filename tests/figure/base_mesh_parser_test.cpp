@@ -8,6 +8,7 @@
 #include "figure/base_mesh_parser.h"
 #include "figure/shapes_class.h"
 #include "tests/support/base_mesh_text.h"
+#include "tests/support/session_test.h"
 
 namespace {
 
@@ -20,7 +21,9 @@ std::vector<std::string> six_vertices(std::vector<std::string> more) {
 
 }  // namespace
 
-TEST(BaseMeshParser, ProblemsAreCountedWithTheLineOfTheFirst) {
+class BaseMeshParser : public session_test {};
+
+TEST_F(BaseMeshParser, ProblemsAreCountedWithTheLineOfTheFirst) {
   struct case_t {
     const char* what;
     std::vector<std::string> lines;
@@ -50,7 +53,7 @@ TEST(BaseMeshParser, ProblemsAreCountedWithTheLineOfTheFirst) {
 
 // Each vertex a face takes from another owner is reported with the face's line, in file order,
 // and reading goes on with the new owner (so a later claim names it as the old one).
-TEST(BaseMeshParser, VerticesClaimedTwiceAreReportedInFileOrderWithTheirQuestions) {
+TEST_F(BaseMeshParser, VerticesClaimedTwiceAreReportedInFileOrderWithTheirQuestions) {
   struct case_t {
     const char* what;
     std::vector<std::string> lines;
@@ -86,7 +89,7 @@ TEST(BaseMeshParser, VerticesClaimedTwiceAreReportedInFileOrderWithTheirQuestion
 
 // Parsing reads nothing of the figure and changes nothing in it; the figure changes only when
 // it takes a parse.
-TEST(BaseMeshParser, ParsingLeavesTheFigureAlone) {
+TEST_F(BaseMeshParser, ParsingLeavesTheFigureAlone) {
   base.set();
   take_base_mesh(six_vertices({"g body", "f 1/1 2/1 3/1"}));
   const std::vector<polygon_class::face_> faces = base.polygons[BODY_GROUP].faces;

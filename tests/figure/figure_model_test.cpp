@@ -1,21 +1,18 @@
 // The figure's fixed tables and the vertex-owner word.
 #include <gtest/gtest.h>
 
+#include "tests/support/session_test.h"
+
 #include "figure/joint_table.h"
 #include "figure/shapes_class.h"
-#include "plugin/common/globals.h"
 
 namespace {
 
 // Parts are only compared by address here; nothing is called on them.
 part_class* fake_part(int n) { return reinterpret_cast<part_class*>(static_cast<uintptr_t>(0x1000 + 16 * n)); }
 
-class FigureModel : public ::testing::Test {
+class FigureModel : public session_test {
  protected:
-  void TearDown() override {
-    use_ball_joint_flag = false;
-    make_head_scale_flag = false;
-  }
 };
 
 }  // namespace
@@ -119,7 +116,7 @@ TEST_F(FigureModel, DependentsAndAnchors) {
 
 TEST_F(FigureModel, ElbowsAndKneesFollowTheBallJointFlag) {
   for (bool flag : {false, true}) {
-    use_ball_joint_flag = flag;
+    session.use_ball_joint_flag = flag;
     base.set();
     for (int i : {25, 46, 66, 84}) EXPECT_EQ(base.joints[i].ball, flag) << i;
   }
@@ -142,9 +139,9 @@ TEST_F(FigureModel, DadOfTheHeadDependsOnHeadScaling) {
   base.joints[3].part = fake_part(3);
   EXPECT_EQ(base.get_dad_by_index(0), nullptr);
   EXPECT_EQ(base.get_dad_by_index(4), fake_part(3));
-  make_head_scale_flag = false;
+  session.make_head_scale_flag = false;
   EXPECT_EQ(base.get_dad_by_index(5), fake_part(4));
-  make_head_scale_flag = true;
+  session.make_head_scale_flag = true;
   EXPECT_EQ(base.get_dad_by_index(5), fake_part(99));
 }
 

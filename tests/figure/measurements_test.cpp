@@ -9,7 +9,7 @@
 #include "host/scene/scene.h"
 #include "host/window/headless_window_service.h"
 #include "tests/support/base_mesh_text.h"
-#include "plugin/common/globals.h"
+#include "tests/support/session_test.h"
 #include "kelvo/scene_objects.h"
 #include "kelvo/window_interface.h"
 #include "tests/support/test_folder.h"
@@ -35,7 +35,7 @@ class test_window : public window_interface {
   int get_kelvo_version() override { return kelvo_sdk_version; }
 };
 
-class Measurements : public ::testing::Test {
+class Measurements : public session_test {
  protected:
   Measurements() : service(std::string(TAVRIK_BUNDLE_DIR) + "/Resources", "en") {
     host.set_window_service(&service);
@@ -53,7 +53,7 @@ class Measurements : public ::testing::Test {
     window->Release();
   }
   void SetUp() override {
-    make_head_scale_flag = true;  // builds "head_scale"; each row sets the flag it measures with
+    session.make_head_scale_flag = true;  // builds "head_scale"; each row sets the flag it measures with
     base.set();
     take_base_mesh(body_only());
     base.make_shapes(host.scene());
@@ -62,7 +62,6 @@ class Measurements : public ::testing::Test {
   }
   void TearDown() override {
     base.relese();
-    make_head_scale_flag = false;
   }
   void place(int v, float x, float y, float z) {
     base.polygons[BODY_GROUP].mesh->vertex(v)->set_position(vec3(x, y, z));
@@ -130,7 +129,7 @@ TEST_F(Measurements, HeightsAndGirthsOfASyntheticBody) {
       {"both", true, 2, 1.5f, 384, 5 + third, 169, 196, 116, 162},
   };
   for (const case_t& c : cases) {
-    make_head_scale_flag = c.head_scaling;
+    session.make_head_scale_flag = c.head_scaling;
     pose("scale", c.scale);
     pose("head_scale", c.head_scale);
     base.view_size_data();
@@ -163,7 +162,7 @@ TEST_F(Measurements, SquareLoopThroughGetSpan) {
 TEST_F(Measurements, OnlyTheScaleJointOrTheNeckRenewsThem) {
   place(6394, 0, 180, 0);
   place(6337, 0, 156, 0);
-  make_head_scale_flag = true;
+  session.make_head_scale_flag = true;
   base.view_size_data();
   ASSERT_EQ(shown()[0], 180);
   pose("scale", 2);

@@ -9,7 +9,7 @@
 #include "host/app/headless_host.h"
 #include "host/scene/scene.h"
 #include "tests/support/base_mesh_text.h"
-#include "plugin/common/globals.h"
+#include "tests/support/session_test.h"
 #include "kelvo/scene_objects.h"
 #include "tests/support/test_folder.h"
 
@@ -59,19 +59,18 @@ std::vector<std::string> numbered_figure() {
   return l;
 }
 
-class MorphOnScene : public ::testing::Test {
+class MorphOnScene : public session_test {
  protected:
   virtual std::vector<std::string> figure() { return small_figure(); }
   void SetUp() override {
     base.set();
     take_base_mesh(figure());
     scene = host.scene();
-    xkelvo = &host;
+    session.xkelvo = &host;
     base.make_shapes(scene);
   }
   void TearDown() override {
     base.relese();
-    xkelvo = nullptr;
   }
   bool logged(const std::string& text) {
     for (const std::string& m : host.messages())

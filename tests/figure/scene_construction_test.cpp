@@ -9,8 +9,8 @@
 #include "host/app/headless_host.h"
 #include "host/scene/scene.h"
 #include "tests/support/base_mesh_text.h"
+#include "tests/support/session_test.h"
 #include "tests/support/memory_stream.h"
-#include "plugin/common/globals.h"
 #include "kelvo/scene_objects.h"
 #include "tests/support/test_folder.h"
 
@@ -34,23 +34,21 @@ std::vector<std::string> small_figure() {
   return l;
 }
 
-class Construction : public ::testing::Test {
+class Construction : public session_test {
  protected:
   // As in the plug-in: the window prepares the figure first, the flags are read when a data
   // folder is chosen later, and the figure is built with the flags then in force.
   void build(bool head_scale = false, int select = 1, bool ball_joints = false) {
-    use_ball_joint_flag = false;
+    session.use_ball_joint_flag = false;
     base.set();
-    make_head_scale_flag = head_scale;
-    select_shape_flag = select;
-    use_ball_joint_flag = ball_joints;
+    session.make_head_scale_flag = head_scale;
+    session.select_shape_flag = select;
+    session.use_ball_joint_flag = ball_joints;
     take_base_mesh(small_figure());
     base.make_shapes(scene());
   }
   void TearDown() override {
     base.relese();
-    make_head_scale_flag = use_ball_joint_flag = false;
-    select_shape_flag = 0;
   }
   kvh::host_scene* scene() { return host.scene(); }
   // The first shape called like the path's first name, then its descendants by name.

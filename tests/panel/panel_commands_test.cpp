@@ -13,7 +13,6 @@
 #include "host/window/window_dump.h"
 #include "kelvo/scene_objects.h"
 #include "panel/slider_rows.h"
-#include "plugin/common/globals.h"
 #include "plugin/tavrik_window.h"
 #include "tests/support/test_folder.h"
 
@@ -40,8 +39,6 @@ class PanelOnSampleData : public ::testing::Test {
   void TearDown() override {
     runner.reset();
     session.reset();
-    base.relese();
-    side_sync = false;
   }
   void run(const std::string& line) { EXPECT_EQ(runner->execute(line), "") << line; }
   std::string attempt(const std::string& line) { return runner->execute(line); }
@@ -53,8 +50,8 @@ class PanelOnSampleData : public ::testing::Test {
   }
   window_driver& driver() { return session->driver(); }
   // Where the host mesh holds a body vertex now.
-  static vec3 body_position(size_t v) {
-    return base.polygons[BODY_GROUP].mesh->vertex(static_cast<int>(v))->get_position();
+  vec3 body_position(size_t v) {
+    return window->session.base.polygons[BODY_GROUP].mesh->vertex(static_cast<int>(v))->get_position();
   }
   // The row's slider and number field as the host holds and shows them.
   const kv::control_record& slider_of(const std::string& name) { return driver().state(parts(name).slider); }
@@ -75,7 +72,7 @@ class PanelOnSampleData : public ::testing::Test {
 
 TEST_F(PanelOnSampleData, SlidersBeforeAFigureDoNothing) {
   EXPECT_NE(attempt("drag gender 0.8"), "");  // the macro rows are inactive
-  EXPECT_FALSE(tavrik_window::figure_exists());
+  EXPECT_FALSE(window->figure_exists());
   const int changes = session->host().scene()->changes().begun;
   window->parameter_clicked(0, 0.8f);  // an event that reaches the window anyway
   EXPECT_EQ(session->host().scene()->changes().begun, changes);
@@ -116,7 +113,7 @@ TEST_F(PanelOnSampleData, CopiesBetweenSidesAndReset) {
   run("tab Base");
   run("popup ear");
   std::vector<vec3> before;
-  for (size_t v = 0; v < base.polygons[BODY_GROUP].base_positions.size(); ++v) before.push_back(body_position(v));
+  for (size_t v = 0; v < window->session.base.polygons[BODY_GROUP].base_positions.size(); ++v) before.push_back(body_position(v));
   // Rows 0, 1, 2 are the no-side, right and left row of the first move.
   EXPECT_EQ(row(1).index % 3, 1);
   run("type row:2 0.6");
@@ -147,7 +144,7 @@ TEST_F(PanelOnSampleData, SymmetryMirrorsAndHidesTheCopyButtons) {
   run("tab Base");
   run("popup ear");
   run("toggle sym_mode");
-  EXPECT_TRUE(side_sync);
+  EXPECT_TRUE(window->session.side_sync);
   EXPECT_FALSE(driver().state("l-r").shown);
   EXPECT_FALSE(driver().state("r-l").shown);
   run("drag row:1 0.7");
@@ -159,14 +156,14 @@ TEST_F(PanelOnSampleData, SymmetryMirrorsAndHidesTheCopyButtons) {
 TEST_F(PanelOnSampleData, PendingStateHoldsDragStepsUntilTheRelease) {
   run("click new");
   kvh::host_scene& scene = *session->host().scene();
-  const float before = base.polygons[BODY_GROUP].get_position(3500).y;
+  const float before = window->session.base.polygons[BODY_GROUP].get_position(3500).y;
   const int frames = scene.changes().begun;
   scene.set_pending(true);
   run("drag height 0.8");
   // Only the release morphed: one frame for it, after clearing the pending state.
   EXPECT_EQ(scene.changes().begun, frames + 1);
   EXPECT_FALSE(scene.is_pending());
-  EXPECT_NE(base.polygons[BODY_GROUP].get_position(3500).y, before);
+  EXPECT_NE(window->session.base.polygons[BODY_GROUP].get_position(3500).y, before);
   EXPECT_TRUE(scene.changes().balanced());
 }
 

@@ -8,7 +8,6 @@
 #include "app/session/panel_rows.h"
 #include "figure/shapes_class.h"
 #include "host/scene/posing.h"
-#include "plugin/common/globals.h"
 #include "kelvo/scene_objects.h"
 #include "panel/slider_rows.h"
 #include "plugin/tavrik_window.h"
@@ -52,7 +51,6 @@ class FigureCreation : public ::testing::Test {
     EXPECT_TRUE(s->driver().click("get-path").ok());
     return s;
   }
-  void TearDown() override { base.relese(); }
   tavrik_window* window = nullptr;
 };
 
@@ -66,17 +64,16 @@ TEST_F(FigureCreation, EdgesFileMarksTheWholeIntegersOfTheBody) {
   EXPECT_EQ(calls[0].indices, (std::vector<int32_t>{12, 40}));
   EXPECT_EQ(calls[0].record.command, 3);
   EXPECT_EQ(calls[0].record.target, 2);
-  EXPECT_EQ(calls[0].shape, static_cast<shape_class*>(base.polygons[BODY_GROUP].mesh));
+  EXPECT_EQ(calls[0].shape, static_cast<shape_class*>(window->session.base.polygons[BODY_GROUP].mesh));
 }
 
 TEST_F(FigureCreation, WithoutEdgesNothingIsMarkedAndNothingSaid) {
   for (const char* edges : {"", "\n"}) {
     auto s = open_with(tiny_data_folder(fresh_test_folder("data"), edges));
-    if (std::string(edges) == "\n") std::ofstream(fs::path(file_path) / "data" / "edges.data", std::ios::trunc);
+    if (std::string(edges) == "\n") std::ofstream(fs::path(window->session.file_path) / "data" / "edges.data", std::ios::trunc);
     ASSERT_TRUE(s->driver().click("new").ok());
     EXPECT_TRUE(s->host().marking_tool().calls().empty());
     EXPECT_TRUE(s->host().messages().empty()) << s->host().messages().front();
-    base.relese();
   }
 }
 
@@ -84,16 +81,16 @@ TEST_F(FigureCreation, NewOpensThePanelAndReadsTheDataOnce) {
   auto s = open_with(tiny_data_folder(fresh_test_folder("data"), ""));
   window_driver& d = s->driver();
   ASSERT_TRUE(d.click("set").ok());  // reads the base mesh
-  const size_t vertices = base.relation.size();
+  const size_t vertices = window->session.base.relation.size();
   EXPECT_EQ(vertices, 7u);
   ASSERT_TRUE(d.click("new").ok());
   ASSERT_TRUE(d.click("new").ok());  // again: nothing is read twice
-  EXPECT_EQ(base.relation.size(), vertices);
+  EXPECT_EQ(window->session.base.relation.size(), vertices);
   EXPECT_FALSE(window->targets.first_regist);
   for (const char* id : {"save", "alu", "make-target", "finish", "pop"}) EXPECT_TRUE(d.state(id).shown) << id;
   for (const char* id : {"high", "waist"}) EXPECT_TRUE(d.state(id).shown) << id;
   EXPECT_EQ(d.state("pop").value, -1);
-  EXPECT_TRUE(tavrik_window::figure_exists());
+  EXPECT_TRUE(window->figure_exists());
   // The macro rows are usable now.
   EXPECT_TRUE(window->gender_slider->is_active());
 }
@@ -105,11 +102,11 @@ TEST_F(FigureCreation, DeletingAFigurePartFinishesWithAMessage) {
   shape_class* unrelated = scene.create_part();
   bool done = false;
   window->shapes_being_deleted(done, &scene, 1, &unrelated, nullptr);
-  EXPECT_TRUE(tavrik_window::figure_exists());
+  EXPECT_TRUE(window->figure_exists());
   EXPECT_TRUE(s->host().log().empty() || s->host().log().back().kind != kvh::log_entry::message_box);
-  shape_class* body = base.polygons[BODY_GROUP].mesh;
+  shape_class* body = window->session.base.polygons[BODY_GROUP].mesh;
   window->shapes_being_deleted(done, &scene, 1, &body, nullptr);
-  EXPECT_FALSE(tavrik_window::figure_exists());
+  EXPECT_FALSE(window->figure_exists());
   ASSERT_FALSE(s->host().log().empty());
   EXPECT_EQ(s->host().log().back().kind, kvh::log_entry::message_box);
   EXPECT_EQ(s->host().log().back().text, "Tavrik parts are deleted. Do finish.");
@@ -143,15 +140,15 @@ TEST_F(FigureCreation, NewOnTheSampleDataSkinsEveryVertexOfTheTenMeshes) {
       scene.set_active_shapes(1, &root);
     }
     ASSERT_TRUE(s->driver().click("new").ok());
-    if (round == 1) first_root = base.root_part;
-    ASSERT_EQ(base.root_part, first_root);
+    if (round == 1) first_root = window->session.base.root_part;
+    ASSERT_EQ(window->session.base.root_part, first_root);
     // Inside this figure: its "scale" joint or below.
     auto own = [&](shape_class* joint) {
       for (shape_class* p = joint; p != nullptr; p = p->get_parent())
-        if (p == base.scale_part) return true;
+        if (p == window->session.base.scale_part) return true;
       return false;
     };
-    for (const polygon_class& g : base.polygons) {
+    for (const polygon_class& g : window->session.base.polygons) {
       ASSERT_NE(g.mesh, nullptr) << g.name;
       int bare = 0, foreign = 0;
       for (int i = 0; i < g.mesh->vertex_count(); ++i) {
@@ -166,8 +163,8 @@ TEST_F(FigureCreation, NewOnTheSampleDataSkinsEveryVertexOfTheTenMeshes) {
     for (const std::string& m : s->host().messages()) {
       EXPECT_EQ(m.find("skin"), std::string::npos) << m;
     }
-    auto* knee = dynamic_cast<kvh::scene_shape*>(base.joints[66].part);  // l-knee
-    auto* body = dynamic_cast<kvh::scene_shape*>(base.polygons[BODY_GROUP].mesh);
+    auto* knee = dynamic_cast<kvh::scene_shape*>(window->session.base.joints[66].part);  // l-knee
+    auto* body = dynamic_cast<kvh::scene_shape*>(window->session.base.polygons[BODY_GROUP].mesh);
     ASSERT_NE(knee, nullptr);
     ASSERT_NE(body, nullptr);
     const std::vector<vec3> rest = kvh::posed_scene(scene).vertex_positions(*body);
@@ -187,15 +184,15 @@ TEST_F(FigureCreation, BallJointsOfTheChosenFolderShapeTheElbowsAndKnees) {
   std::ofstream(data / "data" / "kelvo.cnt") << "use_ball_joint\n";
   auto s = open_with(data);
   ASSERT_TRUE(s->driver().click("new").ok());
-  ASSERT_TRUE(use_ball_joint_flag);
+  ASSERT_TRUE(window->session.use_ball_joint_flag);
   const auto& records = s->host().extend_joint_window().records();
   ASSERT_EQ(records.size(), 102u);
   for (int i : {25, 46, 66, 84}) {
-    ASSERT_NE(base.joints[i].part, nullptr);
-    EXPECT_TRUE(base.joints[i].part->is_ball_joint()) << base.joints[i].name;
+    ASSERT_NE(window->session.base.joints[i].part, nullptr);
+    EXPECT_TRUE(window->session.base.joints[i].part->is_ball_joint()) << window->session.base.joints[i].name;
     ball_data_record sent;
     std::memcpy(&sent, records[static_cast<size_t>(i)].data(), sizeof sent);
-    EXPECT_EQ(sent.value_c, 100.0f) << base.joints[i].name << ": ball joints keep 0 / 100";
+    EXPECT_EQ(sent.value_c, 100.0f) << window->session.base.joints[i].name << ": ball joints keep 0 / 100";
   }
   ball_data_record knee;
   std::memcpy(&knee, records[66].data(), sizeof knee);
@@ -217,8 +214,8 @@ TEST_F(FigureCreation, StoppingTheBaseMeshAtAVertexUsedTwiceBuildsNothingAndRead
     SCOPED_TRACE(round);
     s->host().answer_message_box(true);
     ASSERT_TRUE(s->driver().click("new").ok());
-    EXPECT_TRUE(base.relation.empty());
-    EXPECT_FALSE(tavrik_window::figure_exists());
+    EXPECT_TRUE(window->session.base.relation.empty());
+    EXPECT_FALSE(window->figure_exists());
     EXPECT_EQ(scene.shapes().size(), 1u) << "only the scene's root";
     EXPECT_EQ(s->host().messages(), std::vector<std::string>{"Reading of base mesh[" + obj.string() +
                                                              "] stopped at line 11; no figure built."});
@@ -229,11 +226,11 @@ TEST_F(FigureCreation, StoppingTheBaseMeshAtAVertexUsedTwiceBuildsNothingAndRead
   }
   s->host().answer_message_box(false);
   ASSERT_TRUE(s->driver().click("new").ok());
-  EXPECT_TRUE(tavrik_window::figure_exists());
-  ASSERT_NE(base.polygons[BODY_GROUP].mesh, nullptr);
-  EXPECT_GT(base.polygons[BODY_GROUP].mesh->vertex_count(), 0);
-  ASSERT_NE(base.polygons[TONGUE_GROUP].mesh, nullptr);
-  EXPECT_EQ(base.polygons[TONGUE_GROUP].mesh->vertex_count(), 3);
+  EXPECT_TRUE(window->figure_exists());
+  ASSERT_NE(window->session.base.polygons[BODY_GROUP].mesh, nullptr);
+  EXPECT_GT(window->session.base.polygons[BODY_GROUP].mesh->vertex_count(), 0);
+  ASSERT_NE(window->session.base.polygons[TONGUE_GROUP].mesh, nullptr);
+  EXPECT_EQ(window->session.base.polygons[TONGUE_GROUP].mesh->vertex_count(), 3);
 }
 
 // Several vertices claimed twice: the questions come in the order of the file, each answered
@@ -256,7 +253,7 @@ TEST_F(FigureCreation, QuestionsOfVerticesUsedTwiceComeInFileOrderUntilOneStops)
                                              "Found multi use joint point[     5] old[-1] new[ 5]"}));
   EXPECT_EQ(s->host().messages(), std::vector<std::string>{"Reading of base mesh[" + obj.string() +
                                                            "] stopped at line 13; no figure built."});
-  EXPECT_TRUE(base.relation.empty());
+  EXPECT_TRUE(window->session.base.relation.empty());
   EXPECT_EQ(s->host().pending_answers(), 0u);
 }
 
@@ -277,26 +274,24 @@ TEST_F(FigureCreation, TargetsAreRegisteredAgainAfterClearOrChoosingTheFolderAga
     for (const std::string& id : sequence) {
       if (id == "get-path") s->host().answer_dialog({folder.string()});
       ASSERT_TRUE(d.click(id).ok()) << id;
-      if (id == "new" && vertices == 0) vertices = base.relation.size();
+      if (id == "new" && vertices == 0) vertices = window->session.base.relation.size();
       if (id == "clear") {
         EXPECT_TRUE(window->targets.first_regist);
-        EXPECT_TRUE(tavrik_window::figure_exists());  // clear keeps the figure
+        EXPECT_TRUE(window->figure_exists());  // clear keeps the figure
       }
       if (id == "set") {
         EXPECT_FALSE(window->targets.first_regist);  // registered again
-        EXPECT_TRUE(preload_flag);
-        preload_flag = false;
+        EXPECT_TRUE(window->session.preload_flag);
       }
     }
-    EXPECT_EQ(base.relation.size(), vertices);  // the base mesh was not read again
+    EXPECT_EQ(window->session.base.relation.size(), vertices);  // the base mesh was not read again
     EXPECT_EQ(d.state("pop").items, (std::vector<std::string>{"africa", "", "", "", ""}));
-    const vec3 before = base.polygons[BODY_GROUP].get_position(0);
+    const vec3 before = window->session.base.polygons[BODY_GROUP].get_position(0);
     row_parts gender;
     ASSERT_EQ(find_row(*s, "gender", gender), "");
     ASSERT_EQ(drag_slider(*s, gender, 1.0, 4), "");
-    const vec3 after = base.polygons[BODY_GROUP].get_position(0);
+    const vec3 after = window->session.base.polygons[BODY_GROUP].get_position(0);
     EXPECT_NEAR(after.y - before.y, 50.0f, 1.0f);  // female weight 0.5 -> 0, male 0.5 -> 1
-    base.relese();
   }
 }
 
@@ -311,7 +306,7 @@ TEST_F(FigureCreation, AFolderWithoutHeadScaleLeavesTheOldHeadScaleJointAlone) {
     auto s = open_with(with);
     kvh::host_scene& scene = *s->host().scene();
     ASSERT_TRUE(s->driver().click("new").ok());
-    ASSERT_TRUE(make_head_scale_flag);
+    ASSERT_TRUE(window->session.make_head_scale_flag);
     kvh::scene_shape* old_scale = scene.find("head_scale");
     ASSERT_NE(old_scale, nullptr);
     old_scale->set_centre(vec3(7, 8, 9));  // moved by the user
@@ -321,9 +316,9 @@ TEST_F(FigureCreation, AFolderWithoutHeadScaleLeavesTheOldHeadScaleJointAlone) {
     }
     s->host().answer_dialog({without.string()});
     ASSERT_TRUE(s->driver().click("get-path").ok());
-    ASSERT_FALSE(make_head_scale_flag);
+    ASSERT_FALSE(window->session.make_head_scale_flag);
     ASSERT_TRUE(s->driver().click("new").ok());  // moves every joint of the new figure
-    EXPECT_EQ(base.joints[4].scale_part, nullptr);
+    EXPECT_EQ(window->session.base.joints[4].scale_part, nullptr);
     if (!deleted) {
       EXPECT_EQ(old_scale->centre().x, 7.0f);
       EXPECT_EQ(old_scale->centre().z, 9.0f);
@@ -331,9 +326,8 @@ TEST_F(FigureCreation, AFolderWithoutHeadScaleLeavesTheOldHeadScaleJointAlone) {
       shape_class* old = old_scale;
       bool unused = false;
       window->shapes_being_deleted(unused, &scene, 1, &old, nullptr);
-      EXPECT_TRUE(tavrik_window::figure_exists());
+      EXPECT_TRUE(window->figure_exists());
     }
-    base.relese();
   }
 }
 
@@ -361,7 +355,7 @@ TEST_F(FigureCreation, DefaultSurfaceLayersFollowTheImagesFound) {
     for (const std::string& image : r.images) std::ofstream(folder / "data" / "textures" / image) << "image";
     auto s = open_with(folder);
     ASSERT_TRUE(s->driver().click("new").ok());
-    surface_interface* surface = base.root_part->get_own_surface();
+    surface_interface* surface = window->session.base.root_part->get_own_surface();
     ASSERT_NE(surface, nullptr);
     for (int i = 0; i < 4; ++i) {
       texture_layer_interface* l = surface->layer(i);
@@ -371,7 +365,6 @@ TEST_F(FigureCreation, DefaultSurfaceLayersFollowTheImagesFound) {
       EXPECT_EQ(image != nullptr ? fs::path(image->path()).filename().string() : "", r.layers[i].image) << i;
       if (image != nullptr) image->Release();
     }
-    base.relese();
   }
 }
 
@@ -396,8 +389,6 @@ TEST_F(FigureCreation, ABaseMeshThatYieldsNoVerticesIsRefusedAndBuildsNothing) {
        "Can't open base mesh["},
   };
   for (const case_t& c : cases) {
-    base.relese();
-    base.set();
     const fs::path data = tiny_data_folder(fresh_test_folder(std::string("data ") + c.name), "");
     const fs::path obj = data / "data" / "3dobjs" / "base.obj";
     c.damage(obj);
@@ -405,7 +396,7 @@ TEST_F(FigureCreation, ABaseMeshThatYieldsNoVerticesIsRefusedAndBuildsNothing) {
     ASSERT_TRUE(s->driver().click("new").ok()) << c.name;
     EXPECT_EQ(s->host().messages(), std::vector<std::string>{c.message + obj.string() + "]."}) << c.name;
     EXPECT_TRUE(s->host().log().empty() || s->host().log().back().kind != kvh::log_entry::message_box) << c.name;
-    EXPECT_FALSE(tavrik_window::figure_exists()) << c.name;
+    EXPECT_FALSE(window->figure_exists()) << c.name;
     EXPECT_EQ(s->host().scene()->shapes().size(), 1u) << c.name << ": only the scene's root";
     EXPECT_FALSE(s->driver().state("finish").shown) << c.name;
   }
@@ -438,8 +429,6 @@ TEST_F(FigureCreation, DamagedBaseMeshFieldsAndSkinFilesAreReportedOncePerFile) 
       {"skin folder", "", "<folder>", {"Can't open skin file[<skin>]; the figure has no skin."}},
   };
   for (const case_t& c : cases) {
-    base.relese();
-    base.set();
     const fs::path data = tiny_data_folder(fresh_test_folder(std::string("data ") + c.name), "");
     const fs::path obj = data / "data" / "3dobjs" / "base.obj", skin = data / "data" / "tavrik.ssk";
     if (!c.obj.empty()) std::ofstream(obj, std::ios::trunc) << c.obj;
@@ -456,7 +445,7 @@ TEST_F(FigureCreation, DamagedBaseMeshFieldsAndSkinFilesAreReportedOncePerFile) 
       expected.push_back(m);
     }
     EXPECT_EQ(s->host().messages(), expected) << c.name;
-    EXPECT_TRUE(tavrik_window::figure_exists()) << c.name;
+    EXPECT_TRUE(window->figure_exists()) << c.name;
   }
 }
 
@@ -477,8 +466,6 @@ TEST_F(FigureCreation, EveryBadTargetFileIsNamed) {
   const char* const files[] = {"nose-scale-vert-incr.target", "nose-scale-vert-decr.target", "ear-trans-up.target",
                                "ear-trans-down.target", "l-eye-scale-horiz-incr.target"};
   for (const case_t& c : cases) {
-    base.relese();
-    base.set();
     const fs::path data = tiny_data_folder(fresh_test_folder(std::string("data ") + c.name), "");
     std::ofstream(data / "data" / "preload");
     const fs::path details = data / "data" / "targets" / "details";
@@ -486,7 +473,6 @@ TEST_F(FigureCreation, EveryBadTargetFileIsNamed) {
     for (const char* f : files) c.damage(details / f);
     auto s = open_with(data);
     ASSERT_TRUE(s->driver().click("new").ok()) << c.name;
-    preload_flag = false;
     const std::vector<std::string>& shown = s->host().messages();
     for (const char* f : files) {
       const std::string read = c.reader + (details / f).string() + c.after;

@@ -3,7 +3,6 @@
 // chosen, stored and restored.
 #include <fstream>
 
-#include "plugin/common/globals.h"
 #include "plugin/identity.h"
 #include "plugin/tavrik_window.h"
 #include "tests/support/session_fixture.h"
@@ -34,7 +33,7 @@ class MainWindow : public ::testing::Test {
  protected:
   void SetUp() override { prefs = fresh_test_folder("prefs"); }
   std::unique_ptr<host_session> open(kv::point_class start = kv::point_class(40, 40)) {
-    // The window is built in this process, so the test sees the same globals it sets.
+    // The window is built in this process, so the test reads the figure session it works on.
     auto s = make_session(prefs, "en", start);
     auto* w = new tavrik_window(s->host());
     s->adopt_window(w, w->AddRef());
@@ -47,6 +46,7 @@ class MainWindow : public ::testing::Test {
     const action_result r = s.driver().click("get-path");
     ASSERT_TRUE(r.ok()) << r.error;
   }
+  static figure_session& figure_of(host_session& s) { return static_cast<tavrik_window&>(*s.window()).session; }
   fs::path prefs;
 };
 
@@ -80,9 +80,9 @@ TEST_F(MainWindow, ChosenFolderIsStoredAndRestored) {
     EXPECT_EQ(read_bytes(s->host().preferences().record_path(tavrik_uuid)), folder.string() + std::string(1, '\0'));
   }
   auto s = open();
-  EXPECT_TRUE(path_valid);
-  EXPECT_EQ(file_path, folder.string());
-  EXPECT_EQ(targets_path, (folder / "data" / "targets").string());
+  EXPECT_TRUE(figure_of(*s).path_valid);
+  EXPECT_EQ(figure_of(*s).file_path, folder.string());
+  EXPECT_EQ(figure_of(*s).targets_path, (folder / "data" / "targets").string());
   EXPECT_EQ(s->driver().state("path-str").title, folder.string());
   for (const char* id : {"new", "load", "set", "clear"}) EXPECT_TRUE(s->driver().state(id).active) << id;
 }
@@ -92,8 +92,8 @@ TEST_F(MainWindow, FolderWithoutBaseMeshForgetsTheStoredOne) {
   auto s = open();
   choose(*s, good);
   choose(*s, fresh_test_folder("empty"));
-  EXPECT_FALSE(path_valid);
-  EXPECT_EQ(file_path, "");
+  EXPECT_FALSE(figure_of(*s).path_valid);
+  EXPECT_EQ(figure_of(*s).file_path, "");
   EXPECT_FALSE(fs::exists(s->host().preferences().record_path(tavrik_uuid)));
   for (const char* id : {"new", "load", "set"}) EXPECT_FALSE(s->driver().state(id).active) << id;
   EXPECT_EQ(s->driver().state("path-str").title, "");
@@ -106,8 +106,8 @@ TEST_F(MainWindow, CancelledDialogChangesNothing) {
   s->host().cancel_dialog();
   s->driver().show_window(*s->window());
   ASSERT_TRUE(s->driver().click("get-path").ok());
-  EXPECT_TRUE(path_valid);
-  EXPECT_EQ(file_path, good.string());
+  EXPECT_TRUE(figure_of(*s).path_valid);
+  EXPECT_EQ(figure_of(*s).file_path, good.string());
 }
 
 TEST_F(MainWindow, LongStoredPathIsRestoredExactly) {
@@ -118,7 +118,7 @@ TEST_F(MainWindow, LongStoredPathIsRestoredExactly) {
   minimal_data_folder(folder);
   { choose(*open(), folder); }
   auto s = open();
-  EXPECT_EQ(file_path, folder.string());
+  EXPECT_EQ(figure_of(*s).file_path, folder.string());
 }
 
 TEST_F(MainWindow, ControlFileAndMarkers) {
@@ -144,21 +144,20 @@ TEST_F(MainWindow, ControlFileAndMarkers) {
     const fs::path folder = minimal_data_folder(fresh_test_folder("data" + std::to_string(n++)), c.lines, c.markers);
     auto s = open();
     choose(*s, folder);
-    EXPECT_EQ(preload_flag, c.preload) << n;
-    EXPECT_EQ(nopose_flag, c.nopose) << n;
-    EXPECT_EQ(usexml_flag, c.usexml) << n;
-    EXPECT_EQ(view_edges_flag, c.edges) << n;
-    EXPECT_EQ(make_head_scale_flag, c.head) << n;
-    EXPECT_EQ(use_ball_joint_flag, c.ball) << n;
-    EXPECT_EQ(select_shape_flag, c.select) << n;
+    EXPECT_EQ(figure_of(*s).preload_flag, c.preload) << n;
+    EXPECT_EQ(figure_of(*s).nopose_flag, c.nopose) << n;
+    EXPECT_EQ(figure_of(*s).usexml_flag, c.usexml) << n;
+    EXPECT_EQ(figure_of(*s).view_edges_flag, c.edges) << n;
+    EXPECT_EQ(figure_of(*s).make_head_scale_flag, c.head) << n;
+    EXPECT_EQ(figure_of(*s).use_ball_joint_flag, c.ball) << n;
+    EXPECT_EQ(figure_of(*s).select_shape_flag, c.select) << n;
   }
   // no_attention is never switched off again.
   auto s = open();
   choose(*s, minimal_data_folder(fresh_test_folder("attention"), {"no_attention"}));
-  EXPECT_TRUE(no_attention_flag);
+  EXPECT_TRUE(figure_of(*s).no_attention_flag);
   choose(*s, minimal_data_folder(fresh_test_folder("plain")));
-  EXPECT_TRUE(no_attention_flag);
-  no_attention_flag = false;
+  EXPECT_TRUE(figure_of(*s).no_attention_flag);
 }
 
 TEST_F(MainWindow, PlacementAndIdleSizing) {
@@ -166,7 +165,7 @@ TEST_F(MainWindow, PlacementAndIdleSizing) {
   window_driver& d = s->driver();
   window_interface& w = *s->window();
   EXPECT_EQ(d.state(w).frame.top_left, kv::point_class(10, 10));  // moved by initialize
-  const kv::point_class minimum = Window_Size;
+  const kv::point_class minimum = figure_of(*s).Window_Size;
   EXPECT_EQ(minimum.x, 402);
   // Shown at (0, 0) with a small client area: the first idle moves and enlarges it.
   d.move_window(w, kv::point_class(0, 0));

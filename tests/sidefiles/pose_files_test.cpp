@@ -1,6 +1,6 @@
 // Pose files beside a settings file: when one is written and under which name, the host
 // switch during the write, the XML preference on loading, and the reported failures.
-#include "tests/support/figure_session.h"
+#include "tests/support/hosted_figure.h"
 #include "host/scene/motion.h"
 #include "host/scene/shape.h"
 
@@ -14,12 +14,8 @@ class PoseFiles : public ::testing::Test {
     data = fresh_test_folder("data");
     small_data::write(data);
     work = fresh_test_folder("work");
-    s = std::make_unique<figure_session>(data, work);
+    s = std::make_unique<hosted_figure>(data, work);
     s->run("click new");
-  }
-  void TearDown() override {
-    s.reset();
-    usexml_flag = nopose_flag = false;
   }
   quaternion head() { return s->scene().find("head")->rotation(); }
   void unpose() {
@@ -27,7 +23,7 @@ class PoseFiles : public ::testing::Test {
   }
   std::string side(const char* name) { return (work / name).string(); }
   fs::path data, work;
-  std::unique_ptr<figure_session> s;
+  std::unique_ptr<hosted_figure> s;
 };
 
 }  // namespace
@@ -44,8 +40,8 @@ TEST_F(PoseFiles, WrittenOnlyForAPosedFigureUnderTheNameTheXmlFlagChooses) {
     for (const char* name : {"man.klvmtn", "man.xmlklvmtn"}) fs::remove(work / name);
     unpose();
     if (c.posed) s->run("pose l-knee 30");
-    usexml_flag = c.usexml;
-    nopose_flag = c.nopose;
+    s->figure().usexml_flag = c.usexml;
+    s->figure().nopose_flag = c.nopose;
     s->run("save man.tvk");
     for (const char* name : {"man.klvmtn", "man.xmlklvmtn"})
       EXPECT_EQ(fs::exists(work / name), c.written != nullptr && std::string(name) == c.written)
@@ -57,7 +53,7 @@ TEST_F(PoseFiles, SwitchIsOnForTheWriteAndPutBack) {
   s->run("pose head 10 0 0");
   for (bool before : {false, true}) {
     s->host().set_bool_switch(before);
-    base.save_pose(side("man"));
+    s->figure().base.save_pose(side("man"));
     EXPECT_EQ(s->host().get_bool_switch(), before);
     // With the switch on the host writes every joint, the unposed ones too.
     EXPECT_NE(read_file(work / "man.klvmtn").find("ball 0 0 0 1 trans/pelvis/spine3\n"), std::string::npos);
@@ -67,7 +63,7 @@ TEST_F(PoseFiles, SwitchIsOnForTheWriteAndPutBack) {
 TEST_F(PoseFiles, FailedWriteIsReportedAndTheSwitchPutBack) {
   s->run("pose head 10 0 0");
   const std::string target = side("missing/man");
-  base.save_pose(target);
+  s->figure().base.save_pose(target);
   const auto m = s->messages();
   ASSERT_GE(m.size(), 2u);
   EXPECT_EQ(m[m.size() - 2], "Tavrik ERROR!! in saving pose file");
@@ -78,19 +74,19 @@ TEST_F(PoseFiles, FailedWriteIsReportedAndTheSwitchPutBack) {
 TEST_F(PoseFiles, LoadingPrefersTheXmlFile) {
   s->run("pose head 10 0 0");
   const quaternion in_xml = head();
-  usexml_flag = true;
-  base.save_pose(side("man"));
+  s->figure().usexml_flag = true;
+  s->figure().base.save_pose(side("man"));
   const std::string xml = read_file(work / "man.xmlklvmtn");
   s->run("pose head 0 40 0");
-  usexml_flag = false;
-  base.save_pose(side("man"));  // removes the XML file it would otherwise lose to
+  s->figure().usexml_flag = false;
+  s->figure().base.save_pose(side("man"));  // removes the XML file it would otherwise lose to
   EXPECT_FALSE(fs::exists(work / "man.xmlklvmtn"));
   write_file(work / "man.xmlklvmtn", xml);
   unpose();
-  base.load_pose(side("man"));
+  s->figure().base.load_pose(side("man"));
   EXPECT_EQ(head(), in_xml);
   fs::remove(work / "man.xmlklvmtn");
-  base.load_pose(side("man"));
+  s->figure().base.load_pose(side("man"));
   EXPECT_NE(head(), in_xml);
 }
 
@@ -98,12 +94,12 @@ TEST_F(PoseFiles, BadOrMissingFileOnLoading) {
   s->run("pose head 10 0 0");
   const quaternion posed = head();
   const size_t before = s->messages().size();
-  base.load_pose(side("nothing"));  // no file: not an error
+  s->figure().base.load_pose(side("nothing"));  // no file: not an error
   EXPECT_EQ(s->messages().size(), before);
   EXPECT_EQ(head(), posed);
 
   write_file(work / "bad.klvmtn", "klvmtn 1\nball 1 2 three trans\n");
-  base.load_pose(side("bad"));
+  s->figure().base.load_pose(side("bad"));
   const auto m = s->messages();
   ASSERT_EQ(m.size(), before + 2);
   EXPECT_EQ(m[before], "Tavrik ERROR!! in loading pose file");
@@ -113,10 +109,10 @@ TEST_F(PoseFiles, BadOrMissingFileOnLoading) {
 
 TEST_F(PoseFiles, SavingLeavesNoPoseFileOfAnEarlierSaveBehind) {
   s->run("pose head 10 0 0");
-  usexml_flag = true;
+  s->figure().usexml_flag = true;
   s->run("save man.tvk");
   ASSERT_TRUE(fs::exists(work / "man.xmlklvmtn"));
-  usexml_flag = false;
+  s->figure().usexml_flag = false;
   s->run("save man.tvk");
   EXPECT_TRUE(fs::exists(work / "man.klvmtn"));
   EXPECT_FALSE(fs::exists(work / "man.xmlklvmtn"));
@@ -127,7 +123,7 @@ TEST_F(PoseFiles, SavingLeavesNoPoseFileOfAnEarlierSaveBehind) {
 TEST_F(PoseFiles, SavingWithoutAPoseKeepsThePoseFilesThere) {
   s->run("pose head 10 0 0");
   const quaternion posed = head();
-  base.save_pose(side("man"));
+  s->figure().base.save_pose(side("man"));
   const std::string plain = read_file(work / "man.klvmtn");
   ASSERT_FALSE(plain.empty());
   struct case_t {
@@ -139,7 +135,7 @@ TEST_F(PoseFiles, SavingWithoutAPoseKeepsThePoseFilesThere) {
     write_file(work / "man.xmlklvmtn", "<kept/>\n");
     unpose();
     if (c.posed) s->run("pose head 0 40 0");
-    nopose_flag = c.nopose;
+    s->figure().nopose_flag = c.nopose;
     s->run("save man.tvk");
     EXPECT_EQ(read_file(work / "man.klvmtn"), plain) << "posed " << c.posed << " nopose " << c.nopose;
     EXPECT_EQ(read_file(work / "man.xmlklvmtn"), "<kept/>\n") << "posed " << c.posed << " nopose " << c.nopose;
@@ -161,9 +157,9 @@ TEST(PoseFilesOfOneJoint, AnyChangedJointIsSavedAndLoadsBack) {
   for (const char* line : {"pose neck 20 0 0", "pose scale 1.25", "pose trans 0 30 0", "pose l-knee 30"}) {
     SCOPED_TRACE(line);
     const fs::path work = fresh_test_folder("work");
-    auto s = std::make_unique<figure_session>(data, work);
+    auto s = std::make_unique<hosted_figure>(data, work);
     s->run("click new");
-    ASSERT_TRUE(make_head_scale_flag);
+    ASSERT_TRUE(s->figure().make_head_scale_flag);
     auto pose = [&] { return kvh::pose_text_plain(kvh::motion_object(*s->scene().find("scale")).capture(true)); };
     const std::string rest = pose();
     s->run(line);
@@ -175,8 +171,5 @@ TEST(PoseFilesOfOneJoint, AnyChangedJointIsSavedAndLoadsBack) {
     ASSERT_EQ(pose(), rest);
     s->run("load man.tvk");
     EXPECT_EQ(pose(), posed);
-    s.reset();
-    base.relese();
   }
-  make_head_scale_flag = false;
 }

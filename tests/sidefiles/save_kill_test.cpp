@@ -15,7 +15,7 @@
 #include <map>
 #include <thread>
 
-#include "tests/support/figure_session.h"
+#include "tests/support/hosted_figure.h"
 #include "host/streams/atomic_file.h"
 #include "sidefiles/save_set.h"
 #include "targets/parameters.h"
@@ -40,7 +40,7 @@ class SaveKill : public ::testing::Test {
     data = fresh_test_folder("data");
     small_data::write(data);
     work = fresh_test_folder("work");
-    s = std::make_unique<figure_session>(data, work);
+    s = std::make_unique<hosted_figure>(data, work);
     s->run("click new");
     // The old files: one shape and pose, the plain pose file.
     s->type_row("Gender:female", 0.75);
@@ -51,11 +51,10 @@ class SaveKill : public ::testing::Test {
     s->type_row("Gender:female", 0.25);
     s->run("pose head 0 30 0");
     s->run("pose l-knee -20");
-    usexml_flag = true;
+    s->figure().usexml_flag = true;
   }
   void TearDown() override {
     s.reset();
-    usexml_flag = false;
     kvh::atomic_file::written_hook() = nullptr;
     save_set::step_hook() = nullptr;
   }
@@ -129,7 +128,7 @@ class SaveKill : public ::testing::Test {
   }
 
   fs::path data, work;
-  std::unique_ptr<figure_session> s;
+  std::unique_ptr<hosted_figure> s;
   files old_files, new_files;
 };
 
@@ -196,9 +195,9 @@ TEST_F(SaveKill, TheNextLoadFinishesAReadySaveAndUndoesAnUnfinishedOne) {
   s->run("save other.tvk");
   const std::string staged = read_file(work / "other.tvk");
   s->run("load other.tvk");
-  const float new_gender = parameters[0];
+  const float new_gender = s->figure().parameters[0];
   s->run("load man.tvk");
-  const float old_gender = parameters[0];
+  const float old_gender = s->figure().parameters[0];
   ASSERT_NE(new_gender, old_gender);
   for (bool ready : {true, false}) {
     write_file(work / ".saving~man.tvk", staged);
@@ -206,7 +205,7 @@ TEST_F(SaveKill, TheNextLoadFinishesAReadySaveAndUndoesAnUnfinishedOne) {
                std::string(ready ? "ready" : "writing") + "\nput " + (work / "man.tvk").string() + "\n");
     const std::size_t before = s->messages().size();
     s->run("load man.tvk");
-    EXPECT_EQ(parameters[0], ready ? new_gender : old_gender) << ready;
+    EXPECT_EQ(s->figure().parameters[0], ready ? new_gender : old_gender) << ready;
     EXPECT_EQ(read_file(work / "man.tvk"), ready ? staged : old_files.at("man.tvk")) << ready;
     const std::vector<std::string> m = s->messages();
     const std::string told = "Tavrik: completed an interrupted save of " + (work / "man.tvk").string();

@@ -2,7 +2,7 @@
 // failure, the side files beside the settings file, and what loading restores.
 #include <cmath>
 
-#include "tests/support/figure_session.h"
+#include "tests/support/hosted_figure.h"
 #include "host/scene/shape.h"
 #include "targets/parameters.h"
 
@@ -18,13 +18,13 @@ class SettingsCommands : public ::testing::Test {
     small_data::write(data);
     work = fresh_test_folder("work");
   }
-  std::unique_ptr<figure_session> open_figure(bool create = true) {
-    auto s = std::make_unique<figure_session>(data, work);
+  std::unique_ptr<hosted_figure> open_figure(bool create = true) {
+    auto s = std::make_unique<hosted_figure>(data, work);
     if (create) s->run("click new");
     return s;
   }
   // Moves sliders of the Base and both optional tabs and the gender row.
-  static void shape(figure_session& s) {
+  static void shape(hosted_figure& s) {
     s.type_row("Gender:female", 0.75);
     s.choose_tab("Base");
     s.choose_item("nose");
@@ -38,14 +38,14 @@ class SettingsCommands : public ::testing::Test {
     s.choose_item("tail");
     s.type_row("long", 0.25);
   }
-  static std::vector<vec3> body_positions() {
+  static std::vector<vec3> body_positions(hosted_figure& s) {
     std::vector<vec3> out;
-    polygon_mesh_class* body = base.polygons[BODY_GROUP].mesh;
+    polygon_mesh_class* body = s.figure().base.polygons[BODY_GROUP].mesh;
     for (int i = 0; i < body->vertex_count(); ++i) out.push_back(body->vertex(i)->get_position());
     return out;
   }
-  static bool at_base_positions() {
-    return body_positions() == base.polygons[BODY_GROUP].base_positions;
+  static bool at_base_positions(hosted_figure& s) {
+    return body_positions(s) == s.figure().base.polygons[BODY_GROUP].base_positions;
   }
   fs::path data, work;
 };
@@ -74,8 +74,8 @@ TEST_F(SettingsCommands, RoundTripRestoresVerticesJointsPoseAndSurfacesAndSavesT
     EXPECT_EQ(read_file(second / name), read_file(first / name)) << name;
   }
   // The surfaces came from the saved side files.
-  EXPECT_EQ(base.polygons[BODY_GROUP].mesh->get_own_surface()->get_setting(0), 0.25f);
-  EXPECT_NE(base.polygons[L_EYE_BALL_GROUP].mesh->get_master_surface(), nullptr);
+  EXPECT_EQ(s->figure().base.polygons[BODY_GROUP].mesh->get_own_surface()->get_setting(0), 0.25f);
+  EXPECT_NE(s->figure().base.polygons[L_EYE_BALL_GROUP].mesh->get_master_surface(), nullptr);
 }
 
 TEST_F(SettingsCommands, SaveDialogQuestionAndNames) {
@@ -141,12 +141,12 @@ TEST_F(SettingsCommands, LoadCancelledOrMissingLeavesTheFigure) {
   s->choose_tab("Opt.Head");
   s->choose_item("ear");
   s->type_row("big", 0.5);
-  const std::vector<vec3> shaped = body_positions();
+  const std::vector<vec3> shaped = body_positions(*s);
   s->host().cancel_dialog();
   s->run("click load");
   s->run("load nowhere.tvk");
   EXPECT_EQ(s->messages().back(), "Can't found morph file.");
-  EXPECT_EQ(body_positions(), shaped);
+  EXPECT_EQ(body_positions(*s), shaped);
   EXPECT_EQ(s->row_value("big"), 0.5);
 }
 
@@ -160,18 +160,18 @@ TEST_F(SettingsCommands, LoadResetsTheFigureBeforeReadingAndRebuildsTheRows) {
   s->type_row("big", 0.5);
   write_file(work / "male.tvk", "gender 1\n");
   s->run("load male.tvk");
-  EXPECT_EQ(parameters[0], 1.0f);
-  EXPECT_EQ(parameters[1], 0.5f);
+  EXPECT_EQ(s->figure().parameters[0], 1.0f);
+  EXPECT_EQ(s->figure().parameters[1], 0.5f);
   EXPECT_EQ(s->row_value("Gender:female"), 1.0);
   EXPECT_EQ(s->row_value("big"), 0.0);  // the shown rows follow the loaded weights
-  EXPECT_TRUE(at_base_positions());
+  EXPECT_TRUE(at_base_positions(*s));
 
   // Commas, blanks before a comment, and a name given with ".target".
   write_file(work / "ear.tvk", "  # a comment\naddition,ear-big.target,0.3\nversion 1.0.0\n");
   s->run("load ear.tvk");
   EXPECT_FLOAT_EQ(static_cast<float>(s->row_value("big")), 0.3f);
-  EXPECT_EQ(parameters[0], 0.5f);
-  EXPECT_FALSE(at_base_positions());
+  EXPECT_EQ(s->figure().parameters[0], 0.5f);
+  EXPECT_FALSE(at_base_positions(*s));
 }
 
 TEST_F(SettingsCommands, AFileWithoutSettingsLeavesTheFigureAndDamagedLinesAreCounted) {
@@ -180,7 +180,7 @@ TEST_F(SettingsCommands, AFileWithoutSettingsLeavesTheFigureAndDamagedLinesAreCo
   s->choose_item("ear");
   s->type_row("big", 0.5);
   s->run("pose head 10 0 0");
-  const std::vector<vec3> shaped = body_positions();
+  const std::vector<vec3> shaped = body_positions(*s);
   s->run("save shaped.tvk");
   struct case_t {
     const char* name;
@@ -200,7 +200,7 @@ TEST_F(SettingsCommands, AFileWithoutSettingsLeavesTheFigureAndDamagedLinesAreCo
     const quaternion rest = s->scene().find("head")->rotation();
     s->run(std::string("load ") + c.name);
     EXPECT_EQ(s->messages().back(), "no settings found in [" + (work / c.name).string() + "].") << c.name;
-    EXPECT_EQ(body_positions(), shaped) << c.name;
+    EXPECT_EQ(body_positions(*s), shaped) << c.name;
     EXPECT_EQ(s->row_value("big"), 0.5) << c.name;
     EXPECT_EQ(s->scene().find("head")->rotation(), rest) << c.name;
   }
@@ -213,24 +213,24 @@ TEST_F(SettingsCommands, AFileWithoutSettingsLeavesTheFigureAndDamagedLinesAreCo
   ASSERT_EQ(s->messages().size(), before + 1);
   EXPECT_EQ(s->messages().back(),
             "Skipped 4 bad lines in settings file[" + (work / "mixed.tvk").string() + "], the first at line 2.");
-  EXPECT_EQ(parameters, (std::array<float, 5>{1, 0.5f, 0.75f, 0.5f, 0}));
-  for (const vec3& p : body_positions()) ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+  EXPECT_EQ(s->figure().parameters, (std::array<float, 5>{1, 0.5f, 0.75f, 0.5f, 0}));
+  for (const vec3& p : body_positions(*s)) ASSERT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
 
   // Without a figure, a file without settings builds none.
   s.reset();
   auto fresh = open_figure(false);
   fresh->run("load empty.tvk");
-  EXPECT_FALSE(tavrik_window::figure_exists());
+  EXPECT_FALSE(fresh->window->figure_exists());
   EXPECT_EQ(fresh->messages().back(), "no settings found in [" + (work / "empty.tvk").string() + "].");
 }
 
 TEST_F(SettingsCommands, LoadBuildsTheFigureWhenThereIsNone) {
   write_file(work / "ear.tvk", "addition ear-big 0.5\n");
   auto s = open_figure(false);
-  EXPECT_FALSE(tavrik_window::figure_exists());
+  EXPECT_FALSE(s->window->figure_exists());
   s->run("load ear.tvk");
-  EXPECT_TRUE(tavrik_window::figure_exists());
-  EXPECT_FALSE(at_base_positions());
+  EXPECT_TRUE(s->window->figure_exists());
+  EXPECT_FALSE(at_base_positions(*s));
 }
 
 TEST_F(SettingsCommands, SideFilesFollowTheNameWithoutItsLastExtension) {
@@ -254,7 +254,7 @@ TEST_F(SettingsCommands, DefaultRootSurfaceComesBackWithTheSettings) {
   int layers = 0;
   {
     auto s = open_figure();
-    surface_interface* root = base.root_part->get_own_surface();
+    surface_interface* root = s->figure().base.root_part->get_own_surface();
     ASSERT_NE(root, nullptr);
     first_setting = root->get_setting(0);
     layers = root->layer_count();
@@ -264,7 +264,7 @@ TEST_F(SettingsCommands, DefaultRootSurfaceComesBackWithTheSettings) {
   ASSERT_TRUE(fs::exists(work / (std::string("man_") + "Tavrik_part.klvsfc")));
   auto s = open_figure(false);
   s->run("load man.tvk");
-  surface_interface* root = base.root_part->get_own_surface();
+  surface_interface* root = s->figure().base.root_part->get_own_surface();
   ASSERT_NE(root, nullptr);
   EXPECT_EQ(root->get_setting(0), first_setting);
   EXPECT_EQ(root->layer_count(), layers);

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <map>
 
-#include "tests/support/figure_session.h"
+#include "tests/support/hosted_figure.h"
 
 using namespace sidefiles_test;
 
@@ -17,21 +17,20 @@ class TargetWriter : public ::testing::Test {
     small_data::write(data);
     work = fresh_test_folder("work");
   }
-  void TearDown() override { make_head_scale_flag = false; }
-  std::unique_ptr<figure_session> open_figure() {
-    auto s = std::make_unique<figure_session>(data, work);
+  std::unique_ptr<hosted_figure> open_figure() {
+    auto s = std::make_unique<hosted_figure>(data, work);
     s->run("click new");
     return s;
   }
   // Moves base-mesh vertex v of a mesh group by `d` (scene units) in the host mesh.
-  static void move_vertex(int v, const vec3& d) {
-    polygon_class& g = base.polygons[base.relation.get_polygon_group(v)];
-    mesh_vertex_interface* mv = g.mesh->vertex(base.relation[v].index());
+  static void move_vertex(hosted_figure& s, int v, const vec3& d) {
+    polygon_class& g = s.figure().base.polygons[s.figure().base.relation.get_polygon_group(v)];
+    mesh_vertex_interface* mv = g.mesh->vertex(s.figure().base.relation[v].index());
     mv->set_position(mv->get_position() + d);
   }
-  static void move_marker(int v, const vec3& d) {
-    joint_class& j = base.joints[base.relation[v].group() - owner_joint_base];
-    const int k = base.relation[v].index();
+  static void move_marker(hosted_figure& s, int v, const vec3& d) {
+    joint_class& j = s.figure().base.joints[s.figure().base.relation[v].group() - owner_joint_base];
+    const int k = s.figure().base.relation[v].index();
     j.set_index_position(k, j.get_index_position(k) + d);
   }
   static std::string written(const fs::path& file) { return read_file(file); }
@@ -68,7 +67,7 @@ TEST_F(TargetWriter, ThresholdIsTheSquareOfTheOffsetInSceneUnits) {
   auto s = open_figure();
   for (const case_t& c : cases) {
     // Body vertex 0 lies at the origin, so its offset is exactly the position given.
-    base.polygons[BODY_GROUP].mesh->vertex(base.relation[0].index())->set_position(vec3(c.offset, 0, 0));
+    s->figure().base.polygons[BODY_GROUP].mesh->vertex(s->figure().base.relation[0].index())->set_position(vec3(c.offset, 0, 0));
     s->run("make-target t.target");
     EXPECT_EQ(written(work / "t.target"), c.record) << c.offset;
   }
@@ -77,9 +76,9 @@ TEST_F(TargetWriter, ThresholdIsTheSquareOfTheOffsetInSceneUnits) {
 TEST_F(TargetWriter, RecordsAreInBaseMeshUnitsAndAscendingOrderForMeshesAndMarkers) {
   auto s = open_figure();
   const int head_marker = small_data::marker_first + 3 * 6 + 2;  // a vertex of the head's marker
-  move_marker(head_marker, vec3(0, 5, 0));
-  move_vertex(7, vec3(1, 2, -3));
-  move_vertex(small_data::eye_first + 4, vec3(0, 0, 0.25f));
+  move_marker(*s, head_marker, vec3(0, 5, 0));
+  move_vertex(*s, 7, vec3(1, 2, -3));
+  move_vertex(*s, small_data::eye_first + 4, vec3(0, 0, 0.25f));
   s->run("make-target t");
   EXPECT_EQ(written(work / "t.target"), "7 0.010000 0.020000 -0.030000\n"
                                         "29 0.000000 0.000000 0.002500\n"
@@ -89,9 +88,9 @@ TEST_F(TargetWriter, RecordsAreInBaseMeshUnitsAndAscendingOrderForMeshesAndMarke
 TEST_F(TargetWriter, VertexWithoutOwnerIsSkipped) {
   auto s = open_figure();
   // The last vertex of the small base mesh is used by no face: it has no owner.
-  const int unused = static_cast<int>(base.relation.size()) - 1;
-  ASSERT_EQ(base.relation[unused].group(), owner_none);
-  move_vertex(3, vec3(1, 0, 0));
+  const int unused = static_cast<int>(s->figure().base.relation.size()) - 1;
+  ASSERT_EQ(s->figure().base.relation[unused].group(), owner_none);
+  move_vertex(*s, 3, vec3(1, 0, 0));
   s->run("make-target t.target");
   EXPECT_EQ(written(work / "t.target"), "3 0.010000 0.000000 0.000000\n");
 }
@@ -100,13 +99,13 @@ TEST_F(TargetWriter, InVertexEditModeOnlySelectedVerticesAndSelectedJointsAreWri
   auto s = open_figure();
   const int pelvis_marker = small_data::marker_first;
   const int head_marker = small_data::marker_first + 3 * 6;
-  move_vertex(7, vec3(1, 0, 0));
-  move_vertex(8, vec3(1, 0, 0));
-  move_marker(pelvis_marker, vec3(0, 1, 0));
-  move_marker(head_marker, vec3(0, 1, 0));
+  move_vertex(*s, 7, vec3(1, 0, 0));
+  move_vertex(*s, 8, vec3(1, 0, 0));
+  move_marker(*s, pelvis_marker, vec3(0, 1, 0));
+  move_marker(*s, head_marker, vec3(0, 1, 0));
   s->run("edit-mode on 2");
   s->run("select-vertices base_body 8 8");
-  shape_class* head = base.joints[5].part;
+  shape_class* head = s->figure().base.joints[5].part;
   s->scene().set_active_shapes(1, &head);
   s->run("make-target t.target");
   EXPECT_EQ(written(work / "t.target"), "8 0.010000 0.000000 0.000000\n"
@@ -123,11 +122,11 @@ TEST_F(TargetWriter, InVertexEditModeOnlySelectedVerticesAndSelectedJointsAreWri
 TEST_F(TargetWriter, WithHeadScalingTheNeckCountsAsSelectedThroughItsHeadScaleJoint) {
   write_file(data / "data" / "kelvo.cnt", "make_head_scale\n");
   auto s = open_figure();
-  ASSERT_TRUE(make_head_scale_flag);
-  joint_class& neck = base.joints[4];
+  ASSERT_TRUE(s->figure().make_head_scale_flag);
+  joint_class& neck = s->figure().base.joints[4];
   ASSERT_NE(neck.scale_part, nullptr);
   const int neck_marker = small_data::marker_first + 2 * 6;
-  move_marker(neck_marker, vec3(0, 1, 0));
+  move_marker(*s, neck_marker, vec3(0, 1, 0));
   s->run("edit-mode on 2");
   struct case_t {
     shape_class* selected;
@@ -144,7 +143,7 @@ TEST_F(TargetWriter, WithHeadScalingTheNeckCountsAsSelectedThroughItsHeadScaleJo
 
 TEST_F(TargetWriter, CommandNamesDialogAnswersAndFailures) {
   auto s = open_figure();
-  move_vertex(3, vec3(1, 0, 0));
+  move_vertex(*s, 3, vec3(1, 0, 0));
   const std::string record = "3 0.010000 0.000000 0.000000\n";
 
   // The name rule: ".target" anywhere in the name keeps it, else it is appended. The dialog
@@ -157,7 +156,7 @@ TEST_F(TargetWriter, CommandNamesDialogAnswersAndFailures) {
 
   // Cancelled dialog: no file is written anywhere and nothing is said, also not over the
   // file of the previous command.
-  move_vertex(3, vec3(1, 0, 0));
+  move_vertex(*s, 3, vec3(1, 0, 0));
   const auto files_of = [](const fs::path& folder, bool contents) {
     std::map<std::string, std::string> files;
     for (const auto& e : fs::directory_iterator(folder))
@@ -173,7 +172,7 @@ TEST_F(TargetWriter, CommandNamesDialogAnswersAndFailures) {
   EXPECT_EQ(files_of(work, true), work_before);
   EXPECT_EQ(files_of(fs::current_path(), false), here_before);
   EXPECT_EQ(s->boxes().size(), boxes_before);
-  move_vertex(3, vec3(-1, 0, 0));
+  move_vertex(*s, 3, vec3(-1, 0, 0));
 
   // An existing file: "over write?" decides.
   write_file(work / "old.target", "old\n");
@@ -208,7 +207,7 @@ TEST_F(TargetWriter, SliderTargetTimesWeightLoadsBackAsAnAdditionalTarget) {
     // Exactly the records of the slider's target times 0.5, in base-mesh units.
     EXPECT_EQ(written(work / "made.target"), "2 0.000000 -0.005000 0.000000\n"
                                              "12 0.000000 -0.010000 0.000500\n");
-    polygon_mesh_class* body = base.polygons[BODY_GROUP].mesh;
+    polygon_mesh_class* body = s->figure().base.polygons[BODY_GROUP].mesh;
     for (int i = 0; i < body->vertex_count(); ++i) shaped.push_back(body->vertex(i)->get_position());
   }
   fs::copy_file(work / "made.target", data / "data" / "targets" / "additions" / "made-shape.target");
@@ -216,7 +215,7 @@ TEST_F(TargetWriter, SliderTargetTimesWeightLoadsBackAsAnAdditionalTarget) {
   s->choose_tab("Opt.Body");
   s->choose_item("made");
   s->type_row("shape", 1.0);
-  polygon_mesh_class* body = base.polygons[BODY_GROUP].mesh;
+  polygon_mesh_class* body = s->figure().base.polygons[BODY_GROUP].mesh;
   ASSERT_EQ(static_cast<size_t>(body->vertex_count()), shaped.size());
   bool moved = false;
   for (int i = 0; i < body->vertex_count(); ++i) {
@@ -224,7 +223,7 @@ TEST_F(TargetWriter, SliderTargetTimesWeightLoadsBackAsAnAdditionalTarget) {
     EXPECT_NEAR(p.x, shaped[i].x, 1e-4) << i;
     EXPECT_NEAR(p.y, shaped[i].y, 1e-4) << i;
     EXPECT_NEAR(p.z, shaped[i].z, 1e-4) << i;
-    moved = moved || !(p == base.polygons[BODY_GROUP].base_positions[i]);
+    moved = moved || !(p == s->figure().base.polygons[BODY_GROUP].base_positions[i]);
   }
   EXPECT_TRUE(moved);
 }

@@ -12,12 +12,13 @@
 #include "kelvo/scene_objects.h"
 #include "sidefiles/uv_file.h"
 #include "tests/support/test_folder.h"
+#include "tests/support/session_test.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-class UvImport : public ::testing::Test {
+class UvImport : public session_test {
  protected:
   void SetUp() override {
     folder = fresh_test_folder("uv");

@@ -1,9 +1,10 @@
 // Driving the registry without the window, for tests and benchmarks: what a tab and popup
 // choice, a slider or body parameter move, or the loading of a settings file do to the
-// categories, followed by the figure's update (no scene: nothing is marked).
+// categories, followed by the update of the current session's figure (no scene: nothing is
+// marked).
 #pragma once
 
-#include "figure/shapes_class.h"
+#include "targets/figure_session.h"
 #include "targets/root_targets_class.h"
 
 namespace targets_test {
@@ -20,19 +21,19 @@ inline void select(root_targets_class& root, int tab, int item) {
 inline void set_slider(root_targets_class& root, int tab, int item, int slider, float value) {
   select(root, tab, item);
   root.morph(slider, value);
-  base.morph_finish(nullptr, false);
+  current_session().base.morph_finish(nullptr, false);
 }
 
 // Body parameter moved (gender, age, muscle, weight, height).
 inline void set_parameter(root_targets_class& root, int parameter, float value) {
   root.morph_by_parameters(parameter, value);
-  base.morph_finish(nullptr, false);
+  current_session().base.morph_finish(nullptr, false);
 }
 
 // A settings file applied onto a figure whose targets all stand at weight 0.
 inline void apply_settings(root_targets_class& root, text_stream_interface& stream) {
   root.load_morph(stream);
-  base.morph_finish(nullptr, false);
+  current_session().base.morph_finish(nullptr, false);
 }
 
 }  // namespace targets_test

@@ -1,5 +1,5 @@
 // A registry over a small targets folder written by the test, with the host and the figure
-// prepared and the process-wide switches put back after each test.
+// prepared in the test's own figure session.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 
 #include "tests/support/fake_host.h"
 #include "tests/support/registry_drive.h"
+#include "tests/support/session_test.h"
 #include "tests/support/target_tree.h"
 #include "targets/parameters.h"
 #include "targets/root_targets_class.h"
@@ -26,22 +27,15 @@ struct slider_case {
   float value;
 };
 
-class registry_fixture : public ::testing::Test {
+class registry_fixture : public session_test {
  protected:
   fake_host host;
   target_tree tree;
   root_targets_class root;
 
   void SetUp() override {
-    xkelvo = &host;
-    preload_flag = false;
-    side_sync = false;
+    session.xkelvo = &host;
     prepare_figure(4096);
-  }
-  void TearDown() override {
-    xkelvo = nullptr;
-    preload_flag = false;
-    side_sync = false;
   }
   // Writes one target file per name and scans the folder; returns the scan's failure flag.
   bool scan(std::initializer_list<const char*> files) {

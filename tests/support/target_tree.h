@@ -1,5 +1,6 @@
 // Fixtures of the target tests: a figure whose every vertex keeps its displacement, and a
-// small targets folder written into a temporary folder, one vertex per target file.
+// small targets folder written into a temporary folder, one vertex per target file. Both
+// work on the current figure session.
 #pragma once
 
 #include <filesystem>
@@ -9,13 +10,14 @@
 #include <string>
 
 #include "figure/shapes_class.h"
-#include "plugin/common/globals.h"
+#include "targets/figure_session.h"
 
 namespace targets_test {
 
 // A figure of n vertices, all markers of joint 0 at their own position: a morph_finish moves
 // joint 0's positions, so a vertex's displacement reads the same before and after it.
 inline void prepare_figure(int n) {
+  shapes_class& base = current_session().base;
   base.scale = 100;
   base.relation.assign(n, vertex_relation());
   base.offsets.assign(n, {vec3::black, vec3::black});
@@ -32,6 +34,7 @@ inline void prepare_figure(int n) {
 
 // How far vertex v stands from where it started: applied by morph_finish plus still pending.
 inline vec3 displacement(int v) {
+  const shapes_class& base = current_session().base;
   return base.joints[0].get_index_position(v) + base.offsets[v].second - base.offsets[v].first;
 }
 
@@ -44,7 +47,7 @@ class target_tree {
     std::random_device r;
     folder = std::filesystem::temp_directory_path() / ("tavrik-targets-" + std::to_string(r()) + std::to_string(r()));
     std::filesystem::create_directories(folder);
-    targets_path = folder.string();
+    current_session().targets_path = folder.string();
   }
   ~target_tree() {
     std::error_code ec;

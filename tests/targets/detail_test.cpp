@@ -1,6 +1,7 @@
 // Detail and micro regions: two-way moves, symmetry with the sign rules of the horizontal
 // shifts, slider values, captions, spans and which sliders a region shows.
 #include "tests/support/registry_fixture.h"
+#include "tests/support/session_test.h"
 
 using namespace targets_test;
 
@@ -31,7 +32,7 @@ class Detail : public registry_fixture {
   }
   // Every slider of the selected item back to 0, symmetry off.
   void zero_sliders() {
-    side_sync = false;
+    session.side_sync = false;
     top_targets_base& details = *root.categories[1];
     for (int i = 0; i < details.get_slider_number(); ++i) root.morph(i, 0);
     ASSERT_EQ(others(), 0.0f);
@@ -60,7 +61,7 @@ TEST_F(Detail, SymmetryMirrorsWithTheSignRulesOfTheHorizontalShift) {
       {true, 19, 0.7f, {{"r-ear-female", 0.7f}, {"l-ear-female", 0.7f}}, 0, 0},
   };
   for (const case_t& c : cases) {
-    side_sync = c.sync;
+    session.side_sync = c.sync;
     slide(1, ear, c.slider, c.value);
     expect_weights(c.weights, "slider " + std::to_string(c.slider) + " sync " + std::to_string(c.sync));
     top_targets_base& details = *root.categories[1];
@@ -91,7 +92,7 @@ TEST_F(Detail, SymmetryMirrorsAnAppendedVariantOntoTheOneOfTheSameName) {
       {19, 0.7f, {{"r-ear-female", 0.7f}, {"l-ear-female", 0.7f}}},
   };
   for (const case_t& c : cases) {
-    side_sync = true;
+    session.side_sync = true;
     slide(1, ear, c.slider, c.value);
     expect_weights(c.weights, "slider " + std::to_string(c.slider));
     zero_sliders();
@@ -189,7 +190,7 @@ TEST_F(Detail, MicroRegionsMirrorToo) {
   tree.add("microdetails/l-ear-lobe-trans-out.target");
   root.clear();
   ASSERT_FALSE(root.regist());
-  side_sync = true;
+  session.side_sync = true;
   slide(2, 5, 13, -0.5f);
   EXPECT_NEAR(weight("microdetails/r-ear-lobe-trans-in.target"), 0.5f, 1e-6);
   EXPECT_NEAR(weight("microdetails/l-ear-lobe-trans-out.target"), 0.5f, 1e-6);

@@ -4,12 +4,12 @@
 // the input and the invariant it broke.
 #include <gtest/gtest.h>
 
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
-#include "plugin/common/globals.h"
 #include "fuzz/support/reader_invariants.h"
 
 namespace {
@@ -31,5 +31,4 @@ TEST(FuzzCorpus, TargetReader) { EXPECT_GE(replay("target_reader", target_reader
 
 TEST(FuzzCorpus, SettingsReader) {
   EXPECT_GE(replay("settings_reader", settings_reader_invariants), 3);
-  xkelvo = nullptr;
 }

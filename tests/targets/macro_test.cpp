@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "tests/support/registry_fixture.h"
+#include "tests/support/session_test.h"
 
 using namespace targets_test;
 
@@ -15,7 +16,9 @@ class Macro : public registry_fixture {
 };
 }  // namespace
 
-TEST(MacroFactors, ThreeCornerBlend) {
+class MacroFactors : public session_test {};
+
+TEST_F(MacroFactors, ThreeCornerBlend) {
   struct case_t {
     float x, low, middle, high;
   };
@@ -28,7 +31,7 @@ TEST(MacroFactors, ThreeCornerBlend) {
   }
 }
 
-TEST(MacroFactors, MuscleAndWeightCorners) {
+TEST_F(MacroFactors, MuscleAndWeightCorners) {
   struct case_t {
     float muscle, weight, w;
     float expected[8];  // flaccid-light, light, muscle-light, flaccid-heavy, heavy, muscle-heavy, flaccid, muscle

@@ -1,6 +1,7 @@
 // The scan of the targets folder and the naming rules of every category: which slider of
 // which tab and item drives each file, what is refused and with which message.
 #include "tests/support/registry_fixture.h"
+#include "tests/support/session_test.h"
 #include "targets/name_match.h"
 
 using namespace targets_test;
@@ -205,7 +206,7 @@ TEST_F(Registry, SlidersOfOneRegionAreSafeForAnyNumber) {
 
 TEST_F(Registry, AMissingTargetsFolderIsAFailureWithAMessage) {
   const std::string missing = (tree.folder / "nowhere").string();
-  targets_path = missing;
+  session.targets_path = missing;
   EXPECT_TRUE(root.regist());
   EXPECT_EQ(host.count("Can't list target folder[" + missing + "]."), 1);
   EXPECT_FALSE(root.first_regist);  // the scan ran; the categories are empty and reset

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/support/registry_drive.h"
+#include "tests/support/session_test.h"
 #include "tests/support/registry_fixture.h"
 #include "tests/sampledata/sample_reader.h"
 
@@ -16,7 +17,7 @@ namespace {
 
 constexpr int sample_vertices = 17874;
 
-class SampleData : public ::testing::Test {
+class SampleData : public session_test {
  protected:
   fake_host host;
   root_targets_class root;
@@ -24,17 +25,10 @@ class SampleData : public ::testing::Test {
   void SetUp() override {
     const std::filesystem::path folder = std::filesystem::path(TAVRIK_SAMPLE_DIR) / "data" / "targets";
     ASSERT_TRUE(std::filesystem::is_directory(folder)) << "the build writes the sample data folder";
-    targets_path = folder.string();
-    xkelvo = &host;
-    preload_flag = false;
-    side_sync = false;
+    session.targets_path = folder.string();
+    session.xkelvo = &host;
     prepare_figure(sample_vertices);
     ASSERT_FALSE(root.regist());
-  }
-  void TearDown() override {
-    xkelvo = nullptr;
-    targets_path.clear();
-    side_sync = false;
   }
   float largest_displacement() const {
     float most = 0;
@@ -86,7 +80,7 @@ TEST_F(SampleData, EverySliderOfEveryTabLeadsBackToTheStart) {
 }
 
 TEST_F(SampleData, ShapedFigureSurvivesASettingsRoundTrip) {
-  side_sync = true;
+  session.side_sync = true;
   targets_test::set_parameter(root, 0, 0.3f);
   targets_test::set_parameter(root, 1, 0.8f);
   targets_test::set_parameter(root, 2, 0.9f);
@@ -103,7 +97,7 @@ TEST_F(SampleData, ShapedFigureSurvivesASettingsRoundTrip) {
   targets_test::set_slider(root, 3, 3, 30, 1);     // upperarm-biceps muscle
   targets_test::set_slider(root, 5, 0, 0, 0.9f);
   targets_test::set_parameter(root, 0, 0.3f);      // every macro set follows the Tool values, as after loading
-  side_sync = false;
+  session.side_sync = false;
   for (const auto& p : base.offsets) ASSERT_EQ(p.first, p.second);  // all applied by morph_finish
   std::vector<vec3> shape(sample_vertices);
   for (int v = 0; v < sample_vertices; ++v) shape[v] = displacement(v);
@@ -143,7 +137,7 @@ using sum_of_offsets = std::vector<std::array<double, 3>>;
 void add_target_file(const std::string& relative, double weight, double scale, sum_of_offsets& sum) {
   std::vector<sampletest::record> records;
   std::string why;
-  ASSERT_TRUE(sampletest::read_target(std::filesystem::path(targets_path) / relative, records, &why)) << why;
+  ASSERT_TRUE(sampletest::read_target(std::filesystem::path(current_session().targets_path) / relative, records, &why)) << why;
   ASSERT_FALSE(records.empty()) << relative;
   for (const auto& [index, offset] : records) {
     ASSERT_GE(index, 0) << relative;

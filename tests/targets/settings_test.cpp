@@ -1,6 +1,7 @@
 // The registry's side of the morph settings file: the exact text written, the line rules of
 // the reader and its routing to the categories, and the round trip.
 #include "tests/support/registry_fixture.h"
+#include "tests/support/session_test.h"
 
 using namespace targets_test;
 
@@ -35,9 +36,9 @@ class Settings : public registry_fixture {
     slide(0, 0, 0, 0.3f);     // africa: kora
     slide(0, 4, 0, 0.2f);     // unnamed group: velt
     slide(1, 4, 0, -0.5f);    // nose: vertical scale down
-    side_sync = true;
+    session.side_sync = true;
     slide(1, 2, 13, 0.4f);    // ear: shift out on the right, mirrored to the left
-    side_sync = false;
+    session.side_sync = false;
     slide(2, 0, 6, -0.25f);   // head-upper-skull: depth down
     slide(4, 0, 30, 1);       // hand-palm: muscle
     slide(6, 0, 0, 0.125f);   // horn-left

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/fake_host.h"
+#include "tests/support/session_test.h"
 #include "tests/support/nearest_float.h"
 #include "tests/support/target_tree.h"
 #include "neutral/number_text.h"
@@ -21,18 +22,13 @@ using namespace targets_test;
 
 namespace {
 
-class TargetFile : public ::testing::Test {
+class TargetFile : public session_test {
  protected:
   fake_host host;
   target_tree tree;
   void SetUp() override {
-    xkelvo = &host;
-    preload_flag = false;
+    session.xkelvo = &host;
     prepare_figure(64);
-  }
-  void TearDown() override {
-    xkelvo = nullptr;
-    preload_flag = false;
   }
   // Reads `content` as a target file; returns the error flag.
   bool read(target_class& t, const std::string& content) {
@@ -399,7 +395,7 @@ TEST_F(TargetFile, FilesAreReadOnFirstUseUnlessPreloaded) {
                           case_t{"details/b.target", true, 1}, case_t{"microdetails/c.target", true, 0},
                           case_t{"additions/d.target", true, 0}}) {
     host.opens.clear();
-    preload_flag = c.preload;
+    session.preload_flag = c.preload;
     target_class t;
     EXPECT_FALSE(t.regist(c.file));
     EXPECT_EQ(host.opens_of(tree.folder / c.file), c.opens_after_regist) << c.file << " preload " << c.preload;
@@ -408,13 +404,13 @@ TEST_F(TargetFile, FilesAreReadOnFirstUseUnlessPreloaded) {
     EXPECT_EQ(host.opens_of(tree.folder / c.file), 1) << c.file;
     t.morph(0);
   }
-  preload_flag = true;
+  session.preload_flag = true;
   target_class t;
   EXPECT_TRUE(t.regist("details/none.target"));  // a preload that fails is a failure of regist
 }
 
 TEST_F(TargetFile, RebindingForgetsTheRecordsOfTheEarlierFile) {
-  preload_flag = true;
+  session.preload_flag = true;
   const int a = tree.add("details/a.target");
   const int b = tree.add("details/b.target");
   target_class t;

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "tests/support/registry_fixture.h"
+#include "tests/support/session_test.h"
 #include "targets/extend_parts_target_class.h"
 
 using namespace targets_test;
@@ -17,6 +18,7 @@ class Variants : public registry_fixture {
 // Weights of a set at layer weight `w` with the given parameter values, as name -> weight for
 // the targets that get anything.
 std::map<std::string, float> blend(const char* set, std::map<int, float> values, float w) {
+  std::array<float, EXTEND_PARAMETER_COUNT>& extend_parameters = current_session().extend_parameters;
   const auto saved = extend_parameters;
   for (const auto& v : values) extend_parameters[v.first] = v.second;
   extend_part_parameters record{};
@@ -43,7 +45,9 @@ void expect_blend(const std::map<std::string, float>& got, const std::map<std::s
 
 }  // namespace
 
-TEST(VariantSets, TargetsAreNamedByNumberOrCupAndFirmness) {
+class VariantSets : public session_test {};
+
+TEST_F(VariantSets, TargetsAreNamedByNumberOrCupAndFirmness) {
   extend_parts_target_class cup(ex_params[0]);
   ASSERT_EQ(cup.targets.size(), 16u);
   EXPECT_EQ(cup.targets[0].name, "1-firmness0");
@@ -54,7 +58,7 @@ TEST(VariantSets, TargetsAreNamedByNumberOrCupAndFirmness) {
   EXPECT_EQ(eye.targets[29].name, "30");
 }
 
-TEST(VariantSets, OneSidedNumberedVariantsBlendNeighbours) {
+TEST_F(VariantSets, OneSidedNumberedVariantsBlendNeighbours) {
   struct case_t {
     float p;
     std::map<std::string, float> expected;
@@ -73,14 +77,14 @@ TEST(VariantSets, OneSidedNumberedVariantsBlendNeighbours) {
   for (const case_t& c : cases) expect_blend(blend("nose", {{8, c.p}}, 0.5f), c.expected, "nose " + std::to_string(c.p));
 }
 
-TEST(VariantSets, TwoSidedPairs) {
+TEST_F(VariantSets, TwoSidedPairs) {
   expect_blend(blend("head-age", {{4, -0.3f}}, 1), {{"1", 0.3f}}, "head-age -0.3");
   expect_blend(blend("head-age", {{4, 0.4f}}, 0.5f), {{"2", 0.2f}}, "head-age 0.4");
   expect_blend(blend("stomach", {{12, 0}}, 1), {}, "stomach 0");
   expect_blend(blend("nates", {{13, -1}}, 1), {{"1", 1}}, "nates -1");
 }
 
-TEST(VariantSets, BreastCupBySizeAndFirmness) {
+TEST_F(VariantSets, BreastCupBySizeAndFirmness) {
   struct case_t {
     float size, firmness;
     std::map<std::string, float> expected;

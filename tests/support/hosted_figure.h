@@ -14,7 +14,6 @@
 #include "app/session/session_runner.h"
 #include "figure/shapes_class.h"
 #include "host/session/host_session.h"
-#include "plugin/common/globals.h"
 #include "plugin/tavrik_window.h"
 #include "tests/support/small_data.h"
 #include "tests/support/test_folder.h"
@@ -32,11 +31,11 @@ inline std::string read_file(const fs::path& p) {
 inline void write_file(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
 
 // One run of the host with the window open on a data folder.
-class figure_session {
+class hosted_figure {
  public:
   // The data folder is chosen in a first window and stored; the window the test uses opens
   // with it, so every button of the folder is active.
-  explicit figure_session(const fs::path& data_folder, const fs::path& work) : out_folder(work) {
+  explicit hosted_figure(const fs::path& data_folder, const fs::path& work) : out_folder(work) {
     open(data_folder);
     run("show");
     run("folder");
@@ -45,7 +44,7 @@ class figure_session {
     open(data_folder);
     run("show");
   }
-  ~figure_session() {
+  ~hosted_figure() {
     runner.reset();
     session.reset();
   }
@@ -100,6 +99,8 @@ class figure_session {
     return out;
   }
 
+  // The window's figure session: its flags, shape parameters and figure model.
+  ::figure_session& figure() { return window->session; }
   kvh::headless_host& host() { return session->host(); }
   kvh::host_scene& scene() { return *session->host().scene(); }
   std::vector<std::string> messages() const { return session->host().messages(); }
