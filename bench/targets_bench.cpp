@@ -16,13 +16,13 @@
 
 #include "host/streams/text_stream.h"
 #include "side_by_side.h"
-#include "tests/support/fake_host.h"
-#include "tests/support/registry_drive.h"
-#include "tests/support/target_tree.h"
 #include "targets/parameters.h"
 #include "targets/root_targets_class.h"
 #include "targets/top_macro_class.h"
+#include "tests/support/fake_host.h"
 #include "tests/support/process_session.h"
+#include "tests/support/registry_drive.h"
+#include "tests/support/target_tree.h"
 
 namespace {
 

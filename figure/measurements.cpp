@@ -4,10 +4,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "neutral/body_measurements.h"
 #include "figure/shapes_class.h"
-#include "plugin/common/session_state.h"
 #include "kelvo/scene_objects.h"
+#include "neutral/body_measurements.h"
+#include "plugin/common/session_state.h"
 
 namespace {
 

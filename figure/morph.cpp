@@ -1,10 +1,10 @@
 // Applying morphs: pending per-vertex offsets, moving host vertices and joints, joint
 // positions from their marker vertices, reset and snapshot.
 #include "figure/shapes_class.h"
-#include "plugin/common/session_state.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
 #include "plugin/common/report.h"
+#include "plugin/common/session_state.h"
 
 namespace {
 bool owner_is_joint(int owner) { return owner >= owner_joint_base && owner <= owner_joint_base + JOINT_COUNT - 1; }

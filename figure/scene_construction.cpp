@@ -3,11 +3,11 @@
 #include <string>
 
 #include "figure/shapes_class.h"
-#include "plugin/common/session_state.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
 #include "kelvo/sdk_ids.h"
 #include "plugin/common/report.h"
+#include "plugin/common/session_state.h"
 
 // Rectangles of the shared texture into which the second texture-coordinate set of the
 // small face meshes is normalised.
@@ -177,7 +177,8 @@ void shapes_class::make_shapes(scene_interface* scene) {
   scale_part->make_active();
   trans_part = scene->create_ball_joint(vec3::black, 5, "trans");
 
-  joints[0].create_joint(scene, trans_part, session.make_head_scale_flag);  // the pelvis has no dad: it goes inside "trans"
+  joints[0].create_joint(scene, trans_part,
+                         session.make_head_scale_flag);  // the pelvis has no dad: it goes inside "trans"
   auto make = [&](int i) { joints[i].create_joint(scene, get_dad_by_index(i), session.make_head_scale_flag); };
   make_lower(scene, 65);
   make_lower(scene, 83);

@@ -3,7 +3,6 @@
 #include "figure/joint_table.h"
 #include "plugin/common/session_state.h"
 
-
 void shapes_class::set() {
   scale = 100;
   relation.clear();

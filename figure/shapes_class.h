@@ -9,16 +9,16 @@
 
 #include <boost/array.hpp>
 #include <filesystem>
-#include <string>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
-#include "neutral/body_measurements.h"
 #include "figure/joint_class.h"
 #include "figure/polygon_class.h"
 #include "figure/vertex_relation.h"
 #include "kelvo/window_interface.h"
+#include "neutral/body_measurements.h"
 #include "plugin/common/session_state.h"
 
 class save_set;
@@ -134,4 +134,3 @@ class shapes_class {
 
 // The part to build the figure into: the active plain part when it can be reused, else a new one.
 part_class* mother_part(scene_interface* scene);
-

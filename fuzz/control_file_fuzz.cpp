@@ -4,17 +4,18 @@
 // marker always turns its flag on, a flag is never on without its marker or keyword, the
 // flags are the reader's switches over the markers, and the shape selection is one of its
 // three values.
+#include <unistd.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <unistd.h>
 
 #include "host/app/headless_host.h"
 #include "plugin/control_file.h"
 #include "plugin/tavrik_window.h"
-#include "tests/support/fake_host.h"
 #include "support/fuzz_checks.h"
+#include "tests/support/fake_host.h"
 
 using fuzz::require;
 namespace fs = std::filesystem;
@@ -71,24 +72,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     require(has(control, choice), "the chosen shape is named");
   }
 
-  fixture->window->session.file_path = fixture->folder.string();
-  fixture->window->session.path_valid = true;
+  session_state& state = fixture->window->session;
+  state.file_path = fixture->folder.string();
+  state.path_valid = true;
   fixture->window->set_flags();
 
   const bool marked[3] = {(data[0] & 1) != 0, (data[0] & 2) != 0, (data[0] & 4) != 0};
-  const bool flags[3] = {fixture->window->session.preload_flag, fixture->window->session.nopose_flag, fixture->window->session.usexml_flag};
+  const bool flags[3] = {state.preload_flag, state.nopose_flag, state.usexml_flag};
   const char* const words[3] = {"preload", "nopose", "use_xml"};
   for (int m = 0; m < 3; ++m) {
     if (marked[m]) require(flags[m], "a marker file turns its flag on");
     if (flags[m]) require(marked[m] || has(control, words[m]), "a flag is on only by its marker or keyword");
   }
-  require(!fixture->window->session.view_edges_flag || has(control, "view_edges"), "view_edges only by its keyword");
-  require(!fixture->window->session.make_head_scale_flag || has(control, "make_head_scale"), "make_head_scale only by its keyword");
-  require(!fixture->window->session.use_ball_joint_flag || has(control, "use_ball_joint"), "use_ball_joint only by its keyword");
-  require(fixture->window->session.select_shape_flag >= -1 && fixture->window->session.select_shape_flag <= 1, "shape selection is -1, 0 or 1");
-  require(fixture->window->session.select_shape_flag == 1 || has(control, "select_shape"), "shape selection changed only by its keyword");
-  require(fixture->window->session.view_edges_flag == read.view_edges && fixture->window->session.make_head_scale_flag == read.make_head_scale &&
-              fixture->window->session.use_ball_joint_flag == read.use_ball_joint && fixture->window->session.select_shape_flag == read.select_shape.value_or(1),
+  require(!state.view_edges_flag || has(control, "view_edges"), "view_edges only by its keyword");
+  require(!state.make_head_scale_flag || has(control, "make_head_scale"), "make_head_scale only by its keyword");
+  require(!state.use_ball_joint_flag || has(control, "use_ball_joint"), "use_ball_joint only by its keyword");
+  require(state.select_shape_flag >= -1 && state.select_shape_flag <= 1, "shape selection is -1, 0 or 1");
+  require(state.select_shape_flag == 1 || has(control, "select_shape"), "shape selection changed only by its keyword");
+  require(state.view_edges_flag == read.view_edges && state.make_head_scale_flag == read.make_head_scale &&
+              state.use_ball_joint_flag == read.use_ball_joint &&
+              state.select_shape_flag == read.select_shape.value_or(1),
           "the folder's flags are the file's switches");
   for (int m = 0; m < 3; ++m) {
     const bool by_file = m == 0 ? read.preload : m == 1 ? read.nopose : read.use_xml;

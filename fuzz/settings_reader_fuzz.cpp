@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "figure/shapes_class.h"
-#include "tests/support/fake_host.h"
 #include "support/fuzz_checks.h"
 #include "support/reader_invariants.h"
-#include "tests/support/target_tree.h"
 #include "targets/parameters.h"
 #include "targets/root_targets_class.h"
+#include "tests/support/fake_host.h"
 #include "tests/support/process_session.h"
+#include "tests/support/target_tree.h"
 
 namespace {
 

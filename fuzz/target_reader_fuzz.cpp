@@ -8,10 +8,10 @@
 
 #include "figure/shapes_class.h"
 #include "neutral/number_text.h"
-#include "tests/support/fake_host.h"
 #include "support/fuzz_checks.h"
 #include "support/reader_invariants.h"
 #include "targets/target_class.h"
+#include "tests/support/fake_host.h"
 #include "tests/support/process_session.h"
 
 namespace {

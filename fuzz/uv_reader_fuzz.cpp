@@ -14,8 +14,8 @@
 #include "host/scene/scene.h"
 #include "kelvo/scene_objects.h"
 #include "sidefiles/uv_file.h"
-#include "tests/support/fake_host.h"
 #include "support/fuzz_checks.h"
+#include "tests/support/fake_host.h"
 #include "tests/support/process_session.h"
 
 namespace {

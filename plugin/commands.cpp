@@ -1,10 +1,10 @@
 // The main window's commands: button dispatch, the symmetry checkbox, finish, clear, the
 // full reset, row reset and side copies, and the answer to figure parts being deleted.
 #include "figure/shapes_class.h"
-#include "panel/slider_rows.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_guards.h"
 #include "kelvo/scene_objects.h"
+#include "panel/slider_rows.h"
 #include "plugin/common/report.h"
 #include "plugin/tavrik_window.h"
 
@@ -144,7 +144,8 @@ void tavrik_window::shapes_being_deleted(bool&, scene_interface* scene, int n, s
   const session_scope use(session);
   for (int i = 0; i < n; ++i) {
     if (shapes[i] == nullptr || !session.base.has_shapes(*shapes[i])) continue;
-    if (!session.no_attention_flag && scene != nullptr) scene->message_box(host.gettext("Tavrik parts are deleted. Do finish."), false);
+    if (!session.no_attention_flag && scene != nullptr)
+      scene->message_box(host.gettext("Tavrik parts are deleted. Do finish."), false);
     finish();
     return;
   }

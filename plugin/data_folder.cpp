@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "kelvo/host_interfaces.h"
+#include "kelvo/ref_ptr.h"
 #include "plugin/common/file_checks.h"
 #include "plugin/control_file.h"
 #include "plugin/identity.h"
-#include "kelvo/host_interfaces.h"
-#include "kelvo/ref_ptr.h"
 #include "plugin/tavrik_window.h"
 
 namespace fs = std::filesystem;
@@ -94,7 +94,8 @@ void tavrik_window::get_preference() {
 
 void tavrik_window::set_flags() {
   if (!session.path_valid) return;
-  session.preload_flag = session.nopose_flag = session.usexml_flag = session.view_edges_flag = session.make_head_scale_flag = session.use_ball_joint_flag = false;
+  session.preload_flag = session.nopose_flag = session.usexml_flag = session.view_edges_flag =
+      session.make_head_scale_flag = session.use_ball_joint_flag = false;
   session.select_shape_flag = 1;
   const fs::path data = fs::path(session.file_path) / "data";
   session.preload_flag = path_exists(data / "preload");

@@ -3,9 +3,9 @@
 #include <string>
 
 #include "figure/shapes_class.h"
+#include "kelvo/scene_objects.h"
 #include "panel/slider_rows.h"
 #include "plugin/identity.h"
-#include "kelvo/scene_objects.h"
 
 namespace {
 

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "figure/shapes_class.h"
-#include "panel/slider_rows.h"
-#include "plugin/dialogs/filepath_dialog.h"
-#include "plugin/common/file_checks.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
+#include "panel/slider_rows.h"
+#include "plugin/common/file_checks.h"
 #include "plugin/common/report.h"
+#include "plugin/dialogs/filepath_dialog.h"
 #include "plugin/tavrik_window.h"
 #include "sidefiles/save_set.h"
 #include "targets/parameters.h"

@@ -4,11 +4,11 @@
 #include <string>
 
 #include "figure/shapes_class.h"
-#include "sidefiles/save_set.h"
-#include "plugin/common/file_checks.h"
-#include "plugin/common/report.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
+#include "plugin/common/file_checks.h"
+#include "plugin/common/report.h"
+#include "sidefiles/save_set.h"
 
 namespace {
 

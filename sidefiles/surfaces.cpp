@@ -5,15 +5,14 @@
 #include <string>
 
 #include "figure/shapes_class.h"
-#include "sidefiles/save_set.h"
-#include "plugin/common/file_checks.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
+#include "plugin/common/file_checks.h"
+#include "sidefiles/save_set.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
 
 fs::path data_folder(const session_state& session) { return fs::path(session.file_path) / "data"; }
 

@@ -3,11 +3,11 @@
 #include <string>
 
 #include "figure/shapes_class.h"
-#include "plugin/dialogs/filepath_dialog.h"
-#include "plugin/common/file_checks.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_guards.h"
 #include "kelvo/scene_objects.h"
+#include "plugin/common/file_checks.h"
+#include "plugin/dialogs/filepath_dialog.h"
 #include "plugin/tavrik_window.h"
 #include "targets/target_class.h"
 

@@ -1,7 +1,7 @@
 #include "targets/age_target_class.h"
 
-#include "targets/name_match.h"
 #include "targets/figure_session.h"
+#include "targets/name_match.h"
 #include "targets/parameters.h"
 
 bool age_target_class::regist(const std::string& file, size_t p) {
@@ -28,8 +28,9 @@ bool age_target_class::regist(const std::string& file, size_t p) {
 }
 
 void age_target_class::tone_weights(float w, float out[8]) {
-  const three_factors m = blend_factors(current_session().parameters[2]);  // F, A, U
-  const three_factors t = blend_factors(current_session().parameters[3]);  // L, V, H
+  figure_session& session = current_session();
+  const three_factors m = blend_factors(session.parameters[2]);  // F, A, U
+  const three_factors t = blend_factors(session.parameters[3]);  // L, V, H
   out[0] = m.low * t.low * w;      // flaccid-light
   out[1] = t.low * m.middle * w;   // light
   out[2] = m.high * t.low * w;     // muscle-light

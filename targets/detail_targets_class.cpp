@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "targets/figure_session.h"
 #include "neutral/number_text.h"
+#include "targets/figure_session.h"
 #include "targets/name_tables.h"
 #include "targets/translate.h"
 

@@ -1,7 +1,7 @@
 #include "targets/ethnic_target_class.h"
 
-#include "targets/name_match.h"
 #include "targets/figure_session.h"
+#include "targets/name_match.h"
 #include "targets/parameters.h"
 
 ethnic_target_class::ethnic_target_class(std::string name_, float value_) : name(std::move(name_)), value(value_) {}
@@ -16,14 +16,15 @@ bool ethnic_target_class::regist(const std::string& file, size_t p) {
 void ethnic_target_class::set_value(float v) { value = name == "neutral" ? neutral_value : v; }
 
 void ethnic_target_class::morph() {
-  const float g = current_session().parameters[0];
+  figure_session& session = current_session();
+  const float g = session.parameters[0];
   if (value == universal_value) {
     female.morph(1 - g);
     male.morph(g);
     stature.morph();
   } else if (value == neutral_value) {
-    female.morph((1 - g) * current_session().neutral_weight);
-    male.morph(g * current_session().neutral_weight);
+    female.morph((1 - g) * session.neutral_weight);
+    male.morph(g * session.neutral_weight);
   } else {
     female.morph((1 - g) * value);
     male.morph(g * value);

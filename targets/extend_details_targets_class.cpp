@@ -1,7 +1,7 @@
 #include "targets/extend_details_targets_class.h"
 
-#include "targets/figure_session.h"
 #include "plugin/common/report.h"
+#include "targets/figure_session.h"
 #include "targets/name_match.h"
 #include "targets/parameters.h"
 #include "targets/settings_line.h"
@@ -16,7 +16,8 @@ bool extend_details_targets_class::regist(const std::string& file, size_t p) {
     size_t q = p + 8;
     if (q < file.size() && file[q] == '_') ++q;
     if (genitals.bind(file, q)) return false;
-    report(current_session().xkelvo, "can't found str[%s] in[%s] search[%s]", file.c_str(), "genitals", file.c_str() + q);
+    report(current_session().xkelvo, "can't found str[%s] in[%s] search[%s]", file.c_str(), "genitals",
+           file.c_str() + q);
     return true;
   }
   if (stands_at(file, p, "facial")) return !facial.bind(file, p + 7);
@@ -69,7 +70,8 @@ void extend_details_targets_class::morph_by_parameter() {
 }
 
 void extend_details_targets_class::reset() {
-  for (int i = 0; i < EXTEND_PARAMETER_COUNT; ++i) current_session().extend_parameters[i] = extend_parameter_table[i].span.y;
+  for (int i = 0; i < EXTEND_PARAMETER_COUNT; ++i)
+    current_session().extend_parameters[i] = extend_parameter_table[i].span.y;
   genitals.reset();
   facial.reset();
   for (ethnic_target_class& e : neutrals) e.reset();
@@ -90,5 +92,6 @@ void extend_details_targets_class::write_(text_stream_interface& stream, const c
 }
 
 void extend_details_targets_class::save_parameter(text_stream_interface& stream) {
-  for (int i : extend_parameter_save_order) write_(stream, extend_parameter_table[i].key, current_session().extend_parameters[i]);
+  for (int i : extend_parameter_save_order)
+    write_(stream, extend_parameter_table[i].key, current_session().extend_parameters[i]);
 }

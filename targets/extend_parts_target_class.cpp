@@ -1,7 +1,7 @@
 #include "targets/extend_parts_target_class.h"
 
-#include "targets/figure_session.h"
 #include "plugin/common/report.h"
+#include "targets/figure_session.h"
 #include "targets/parameters.h"
 
 extend_parts_target_class::extend_parts_target_class(const extend_part_parameters& record)
@@ -36,13 +36,14 @@ std::vector<float> extend_parts_target_class::weights(float w) const {
 }
 
 void extend_parts_target_class::fill_weights(float w, float* out) const {
+  figure_session& session = current_session();
   const int n = static_cast<int>(targets.size());
   for (int i = 0; i < n; ++i) out[i] = 0;
   // Target number m (1-based) gets `weight`; numbers outside the set get nothing.
   auto give = [&](int m, float weight) {
     if (m >= 1 && m <= n) out[m - 1] = weight;
   };
-  const float p = parameter >= 0 && parameter < EXTEND_PARAMETER_COUNT ? current_session().extend_parameters[parameter] : 0.0f;
+  const float p = parameter >= 0 && parameter < EXTEND_PARAMETER_COUNT ? session.extend_parameters[parameter] : 0.0f;
   int k;
   float f;
   if (kind == 0) {
@@ -57,8 +58,8 @@ void extend_parts_target_class::fill_weights(float w, float* out) const {
       give(2, p * w);
     }
   } else if (kind == 1) {
-    const float s = current_session().extend_parameters[1];
-    const float r = current_session().extend_parameters[2];
+    const float s = session.extend_parameters[1];
+    const float r = session.extend_parameters[2];
     float size[9] = {};  // size[j]: weight of cup j, 1 to 8
     if (s < 0.5f) {
       if (split_index(4 * s, k, f)) {

@@ -1,7 +1,7 @@
 #include "targets/facial_angle_target_class.h"
 
-#include "targets/name_match.h"
 #include "targets/figure_session.h"
+#include "targets/name_match.h"
 #include "targets/parameters.h"
 
 facial_angle_target_class::facial_angle_target_class() {

@@ -1,7 +1,7 @@
 #include "targets/gender_target_class.h"
 
-#include "targets/name_match.h"
 #include "targets/figure_session.h"
+#include "targets/name_match.h"
 #include "targets/parameters.h"
 
 bool gender_target_class::regist(const std::string& file, size_t p) {

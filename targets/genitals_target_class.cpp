@@ -1,8 +1,8 @@
 #include "targets/genitals_target_class.h"
 
+#include "targets/figure_session.h"
 #include "targets/name_match.h"
 #include "targets/name_tables.h"
-#include "targets/figure_session.h"
 #include "targets/parameters.h"
 
 genitals_target_class::genitals_target_class() {
@@ -19,10 +19,11 @@ bool genitals_target_class::bind(const std::string& file, size_t p) {
 }
 
 void genitals_target_class::morph() {
-  const float x = current_session().extend_parameters[0];
+  figure_session& session = current_session();
+  const float x = session.extend_parameters[0];
   const float female = x < 0 ? -x : 0.0f;
   const float male = x > 0 ? x : 0.0f;
-  const three_factors a = blend_factors(current_session().parameters[1]);
+  const three_factors a = blend_factors(session.parameters[1]);
   const float ages[3] = {a.low, a.middle, a.high};
   for (int i = 0; i < 3; ++i) targets[i].morph(female * ages[i]);
   for (int i = 0; i < 3; ++i) targets[3 + i].morph(male * ages[i]);

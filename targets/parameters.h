@@ -11,7 +11,7 @@ constexpr int PARAMETER_COUNT = 5;
 constexpr std::array<float, PARAMETER_COUNT> parameter_defaults = {0.5f, 0.5f, 0.5f, 0.5f, 0.0f};
 // The fourteen extended parameters start at these values (indexed as extend_parameter_table).
 constexpr std::array<float, EXTEND_PARAMETER_COUNT> extend_parameter_defaults = {0, 0.5f, 0.5f, 0, 0, 0, 0,
-                                                                                0, 0, 0, 0, 0, 0, 0};
+                                                                                 0, 0,    0,    0, 0, 0, 0};
 
 // Weights of the three corners (low, middle, high) of a parameter running from 0 to 1 with
 // its middle at 0.5: below the middle low = (0.5 - x) * 2, middle = 2x; from the middle on

@@ -6,8 +6,8 @@
 #include <utility>
 #include <vector>
 
-#include "targets/figure_session.h"
 #include "plugin/common/report.h"
+#include "targets/figure_session.h"
 #include "targets/name_match.h"
 #include "targets/name_tables.h"
 #include "targets/parameters.h"
@@ -57,10 +57,11 @@ top_additional_class& root_targets_class::additional_category(int tab) {
 }
 
 bool root_targets_class::regist() {
+  figure_session& session = current_session();
   bool error = false;
   std::vector<std::filesystem::path> entries;
-  if (!sorted_entries(std::filesystem::path(current_session().targets_path), entries)) {
-    report(current_session().xkelvo, "Can't list target folder[%s].", current_session().targets_path.c_str());
+  if (!sorted_entries(std::filesystem::path(session.targets_path), entries)) {
+    report(session.xkelvo, "Can't list target folder[%s].", session.targets_path.c_str());
     error = true;
   }
   for (const std::filesystem::path& entry : entries) {
@@ -86,10 +87,11 @@ bool root_targets_class::regist() {
 }
 
 bool root_targets_class::regist(const std::filesystem::path& folder, const std::string& folder_name, int kind) {
+  figure_session& session = current_session();
   bool error = false;
   std::vector<std::filesystem::path> entries;
   if (!sorted_entries(folder, entries)) {
-    report(current_session().xkelvo, "Can't list target folder[%s].", folder.string().c_str());
+    report(session.xkelvo, "Can't list target folder[%s].", folder.string().c_str());
     return true;
   }
   for (const std::filesystem::path& entry : entries) {
@@ -107,7 +109,7 @@ bool root_targets_class::regist(const std::filesystem::path& folder, const std::
     }
     if (categories[category]->regist(file, pos)) {
       error = true;
-      report(current_session().xkelvo, "Tavrik:registERR dir[%s] file[%s] tab[%i]", folder_name.c_str(), leaf.c_str(), category);
+      report(session.xkelvo, "Tavrik:registERR dir[%s] file[%s] tab[%i]", folder_name.c_str(), leaf.c_str(), category);
     }
   }
   return error;

@@ -3,10 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "plugin/common/line_reader.h"
-#include "targets/name_match.h"
 #include "neutral/number_text.h"
+#include "plugin/common/line_reader.h"
 #include "targets/figure_session.h"
+#include "targets/name_match.h"
 #include "targets/parameters.h"
 #include "targets/root_targets_class.h"
 #include "targets/settings_line.h"
@@ -49,18 +49,19 @@ void root_targets_class::write_(text_stream_interface& stream, const char* key, 
 }
 
 void root_targets_class::save_morph(text_stream_interface& stream, std::string& tag) {
+  figure_session& session = current_session();
   stream.write("# Written by tavrik alpha 5 plugin in kelvo").end_line();
   stream.write("version 1.0.0").end_line();
   stream.write("tags ").write(tag.c_str()).end_line();
-  write_(stream, "gender", current_session().parameters[0]);
-  write_(stream, "age", current_session().parameters[1]);
-  write_(stream, "muscle", current_session().parameters[2]);
-  write_(stream, "weight", current_session().parameters[3]);
+  write_(stream, "gender", session.parameters[0]);
+  write_(stream, "age", session.parameters[1]);
+  write_(stream, "muscle", session.parameters[2]);
+  write_(stream, "weight", session.parameters[3]);
   top_targets_base& details = *categories[detail];
   const int selected = details.get_current();
   details.set_current(0);  // "Tool": the extended parameters
   details.save_morph(stream);
-  write_(stream, "height", current_session().parameters[4]);
+  write_(stream, "height", session.parameters[4]);
   categories[macro]->save_morph(stream);
   details.set_current(1);  // any region: every region's targets
   details.save_morph(stream);
@@ -113,10 +114,15 @@ settings_content root_targets_class::read_morph(text_stream_interface& stream) {
 }
 
 void root_targets_class::apply_morph(const settings_content& content) {
+  figure_session& session = current_session();
   for (const settings_content::entry& e : content.entries) {
     switch (e.kind) {
-      case settings_content::body_parameter: current_session().parameters[e.index] = e.value; break;
-      case settings_content::extended_parameter: current_session().extend_parameters[e.index] = e.value; break;
+      case settings_content::body_parameter:
+        session.parameters[e.index] = e.value;
+        break;
+      case settings_content::extended_parameter:
+        session.extend_parameters[e.index] = e.value;
+        break;
       case settings_content::target: categories[e.index]->morph(e.name, e.value); break;
     }
   }

@@ -1,7 +1,7 @@
 #include "targets/stature_target_class.h"
 
-#include "targets/name_match.h"
 #include "targets/figure_session.h"
+#include "targets/name_match.h"
 #include "targets/parameters.h"
 
 stature_target_class::stature_target_class() {

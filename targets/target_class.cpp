@@ -6,12 +6,12 @@
 #include <string_view>
 
 #include "figure/shapes_class.h"
-#include "targets/figure_session.h"
 #include "kelvo/ref_ptr.h"
+#include "neutral/number_text.h"
 #include "plugin/common/line_reader.h"
 #include "plugin/common/report.h"
+#include "targets/figure_session.h"
 #include "targets/name_match.h"
-#include "neutral/number_text.h"
 
 namespace {
 constexpr char_in_set<blank_chars> is_separator;
@@ -62,19 +62,23 @@ bool target_class::regist(const std::string& file_) {
   value = 0;
   file = file_;
   open_failure_reported = false;
-  if (current_session().preload_flag && (file.compare(0, 5, "macro") == 0 || file.compare(0, 7, "details") == 0)) return load();
+  if (current_session().preload_flag && (file.compare(0, 5, "macro") == 0 || file.compare(0, 7, "details") == 0))
+    return load();
   return false;
 }
 
-std::string target_class::full_path() const { return (std::filesystem::path(current_session().targets_path) / file).string(); }
+std::string target_class::full_path() const {
+  return (std::filesystem::path(current_session().targets_path) / file).string();
+}
 
 bool target_class::load() {
+  figure_session& session = current_session();
   if (!need_load || file.empty()) return false;
   const std::string path = full_path();
-  const kv::ref_ptr<text_stream_interface> stream(current_session().xkelvo != nullptr ? current_session().xkelvo->open_text_stream(path.c_str(), true)
-                                                                    : nullptr);
+  const kv::ref_ptr<text_stream_interface> stream(
+      session.xkelvo != nullptr ? session.xkelvo->open_text_stream(path.c_str(), true) : nullptr);
   if (!stream) {
-    if (!open_failure_reported) report(current_session().xkelvo, "Can't open target file[%s].", path.c_str());
+    if (!open_failure_reported) report(session.xkelvo, "Can't open target file[%s].", path.c_str());
     open_failure_reported = true;
     return true;
   }
@@ -85,7 +89,7 @@ bool target_class::load() {
     failed = true;
     need_load = false;  // what was read stays; reading it again would apply it twice
   }
-  if (failed) report(current_session().xkelvo, "Failed at target file[%s] loading.", path.c_str());
+  if (failed) report(session.xkelvo, "Failed at target file[%s] loading.", path.c_str());
   return failed;
 }
 

@@ -2,8 +2,8 @@
 
 #include <iterator>
 
-#include "targets/figure_session.h"
 #include "plugin/common/report.h"
+#include "targets/figure_session.h"
 #include "targets/translate.h"
 
 bool top_additional_class::regist(const std::string& file, size_t pos) {

@@ -1,12 +1,13 @@
 #include "targets/top_detail_class.h"
 
-#include "targets/figure_session.h"
 #include "plugin/common/report.h"
+#include "targets/figure_session.h"
 #include "targets/name_match.h"
 #include "targets/parameters.h"
 #include "targets/translate.h"
 
 bool top_detail_class::regist(const std::string& file, size_t pos) {
+  figure_session& session = current_session();
   if (!extend.regist(file, pos)) return false;
   const int side = get_side_header(file, pos);
   const size_t p = pos + (side != 0 ? 2 : 0);
@@ -14,11 +15,11 @@ bool top_detail_class::regist(const std::string& file, size_t pos) {
     if (stands_at(file, p, r.name)) return r.regist(file, p, side);
   const size_t sep = first_word_end(file, p);
   if (sep == std::string::npos) {
-    report(current_session().xkelvo, "regist error name[%s] file[%s]", "", file.c_str());
+    report(session.xkelvo, "regist error name[%s] file[%s]", "", file.c_str());
     return true;
   }
   regions.emplace_back(file.substr(p, sep - p));
-  report(current_session().xkelvo, "append org name[%s] file[%s]", regions.back().name.c_str(), file.c_str());
+  report(session.xkelvo, "append org name[%s] file[%s]", regions.back().name.c_str(), file.c_str());
   // The region skips its own name and separator, for its first file as for every later one.
   return regions.back().regist(file, p, side);
 }
@@ -72,7 +73,8 @@ vec3 top_detail_class::get_slider_span(int slider) {
 }
 
 float top_detail_class::get_slider_value(int slider) {
-  if (tool_selected()) return slider >= 0 && slider < EXTEND_PARAMETER_COUNT ? current_session().extend_parameters[slider] : 0.0f;
+  if (tool_selected())
+    return slider >= 0 && slider < EXTEND_PARAMETER_COUNT ? current_session().extend_parameters[slider] : 0.0f;
   detail_targets_class* r = region();
   return r != nullptr ? r->get_slider_value(slider) : 0.0f;
 }

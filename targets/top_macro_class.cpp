@@ -1,7 +1,7 @@
 #include "targets/top_macro_class.h"
 
-#include "targets/name_match.h"
 #include "targets/figure_session.h"
+#include "targets/name_match.h"
 #include "targets/parameters.h"
 #include "targets/settings_line.h"
 #include "targets/translate.h"
@@ -83,14 +83,15 @@ void top_macro_class::morph_by_parameters(int parameter) {
 }
 
 void top_macro_class::morph(int slider, float v) {
+  figure_session& session = current_session();
   ethnic_target_class* e = ethnic_at(slider);
   if (e == nullptr) return;
   const float d = v - e->value;
-  if (d > current_session().neutral_weight) {
-    v = e->value + current_session().neutral_weight;
-    current_session().neutral_weight = 0;
+  if (d > session.neutral_weight) {
+    v = e->value + session.neutral_weight;
+    session.neutral_weight = 0;
   } else {
-    current_session().neutral_weight -= d;
+    session.neutral_weight -= d;
   }
   e->set_value(v);
   if (v >= 0) {

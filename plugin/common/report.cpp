@@ -30,18 +30,19 @@ std::string format_text(const char* format, ...) {
 }
 
 namespace {
-// The reports held back by the open folds (one thread: the host's).
+// The reports held back by the open folds, per thread: a thread runs one host's calls at a
+// time, and figures on other threads fold their own reports.
 struct held_report {
   kelvo_interface* host;
   std::string text;  // the first text of its kind
   bool counted;      // folded by its format (report_counted), else by its text
   int more;          // how many of the same kind followed
 };
-int open_folds = 0;
-std::vector<held_report> held;
+thread_local int open_folds = 0;
+thread_local std::vector<held_report> held;
 // Where each kind of report is held: by host, then the format of a counted report or the
 // text of any other.
-std::map<std::tuple<kelvo_interface*, bool, std::string>, size_t> held_places;
+thread_local std::map<std::tuple<kelvo_interface*, bool, std::string>, size_t> held_places;
 
 // Shows `text` now, or holds it while a fold is open.
 void show_or_hold(kelvo_interface* host, bool counted, const char* format, std::string text) {

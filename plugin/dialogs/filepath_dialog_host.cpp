@@ -1,11 +1,10 @@
 // The file dialog of the headless host: the host's dialog service asks for the file (the
 // headless host answers from its scripted queue). Same rules as the Windows dialog: the
 // extension of the chosen filter is appended to a name that lacks it, for both kinds.
-#include "plugin/dialogs/filepath_dialog.h"
-
-#include "plugin/dialogs/file_type_rules.h"
 #include "kelvo/host_interfaces.h"
 #include "kelvo/ref_ptr.h"
+#include "plugin/dialogs/file_type_rules.h"
+#include "plugin/dialogs/filepath_dialog.h"
 
 bool filepath_dialog(kelvo_interface* host, std::string& path, int count, char const** types, bool open) {
   path.clear();

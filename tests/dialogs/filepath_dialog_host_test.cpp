@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "plugin/dialogs/filepath_dialog.h"
 #include "kelvo/host_interfaces.h"
+#include "plugin/dialogs/filepath_dialog.h"
 
 namespace {
 

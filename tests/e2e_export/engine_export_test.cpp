@@ -10,9 +10,9 @@
 
 #include "app/session/panel_rows.h"
 #include "figure/shapes_class.h"
-#include "tests/support/hosted_figure.h"
 #include "host/export/scene_export.h"
 #include "tests/support/gltf_readback.h"
+#include "tests/support/hosted_figure.h"
 
 using namespace sidefiles_test;
 using namespace gltf_test;

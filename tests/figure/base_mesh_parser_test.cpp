@@ -1,11 +1,12 @@
 // The base mesh parser on text: what it reports (problems with the line of the first, vertices
 // claimed twice in file order with their lines and questions) and that it leaves the figure alone.
+#include "figure/base_mesh_parser.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "figure/base_mesh_parser.h"
 #include "figure/shapes_class.h"
 #include "tests/support/base_mesh_text.h"
 #include "tests/support/session_test.h"

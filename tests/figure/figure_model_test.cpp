@@ -1,10 +1,9 @@
 // The figure's fixed tables and the vertex-owner word.
 #include <gtest/gtest.h>
 
-#include "tests/support/session_test.h"
-
 #include "figure/joint_table.h"
 #include "figure/shapes_class.h"
+#include "tests/support/session_test.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "host/app/headless_host.h"
 #include "host/scene/scene.h"
 #include "host/window/headless_window_service.h"
-#include "tests/support/base_mesh_text.h"
-#include "tests/support/session_test.h"
 #include "kelvo/scene_objects.h"
 #include "kelvo/window_interface.h"
+#include "tests/support/base_mesh_text.h"
+#include "tests/support/session_test.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -60,9 +60,7 @@ class Measurements : public session_test {
     ASSERT_EQ(base.polygons[BODY_GROUP].mesh->vertex_count(), body_vertices);
     ASSERT_NE(base.joints[4].scale_part, nullptr);
   }
-  void TearDown() override {
-    base.relese();
-  }
+  void TearDown() override { base.relese(); }
   void place(int v, float x, float y, float z) {
     base.polygons[BODY_GROUP].mesh->vertex(v)->set_position(vec3(x, y, z));
   }

@@ -8,9 +8,9 @@
 #include "figure/shapes_class.h"
 #include "host/app/headless_host.h"
 #include "host/scene/scene.h"
+#include "kelvo/scene_objects.h"
 #include "tests/support/base_mesh_text.h"
 #include "tests/support/session_test.h"
-#include "kelvo/scene_objects.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -69,9 +69,7 @@ class MorphOnScene : public session_test {
     session.xkelvo = &host;
     base.make_shapes(scene);
   }
-  void TearDown() override {
-    base.relese();
-  }
+  void TearDown() override { base.relese(); }
   bool logged(const std::string& text) {
     for (const std::string& m : host.messages())
       if (m == text) return true;

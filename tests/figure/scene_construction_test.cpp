@@ -8,10 +8,10 @@
 #include "figure/skin_importer.h"
 #include "host/app/headless_host.h"
 #include "host/scene/scene.h"
-#include "tests/support/base_mesh_text.h"
-#include "tests/support/session_test.h"
-#include "tests/support/memory_stream.h"
 #include "kelvo/scene_objects.h"
+#include "tests/support/base_mesh_text.h"
+#include "tests/support/memory_stream.h"
+#include "tests/support/session_test.h"
 #include "tests/support/test_folder.h"
 
 namespace {
@@ -47,9 +47,7 @@ class Construction : public session_test {
     take_base_mesh(small_figure());
     base.make_shapes(scene());
   }
-  void TearDown() override {
-    base.relese();
-  }
+  void TearDown() override { base.relese(); }
   kvh::host_scene* scene() { return host.scene(); }
   // The first shape called like the path's first name, then its descendants by name.
   kvh::scene_shape* find(const std::string& path) {

@@ -113,7 +113,8 @@ TEST_F(PanelOnSampleData, CopiesBetweenSidesAndReset) {
   run("tab Base");
   run("popup ear");
   std::vector<vec3> before;
-  for (size_t v = 0; v < window->session.base.polygons[BODY_GROUP].base_positions.size(); ++v) before.push_back(body_position(v));
+  for (size_t v = 0; v < window->session.base.polygons[BODY_GROUP].base_positions.size(); ++v)
+    before.push_back(body_position(v));
   // Rows 0, 1, 2 are the no-side, right and left row of the first move.
   EXPECT_EQ(row(1).index % 3, 1);
   run("type row:2 0.6");

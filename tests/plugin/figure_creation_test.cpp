@@ -70,7 +70,8 @@ TEST_F(FigureCreation, EdgesFileMarksTheWholeIntegersOfTheBody) {
 TEST_F(FigureCreation, WithoutEdgesNothingIsMarkedAndNothingSaid) {
   for (const char* edges : {"", "\n"}) {
     auto s = open_with(tiny_data_folder(fresh_test_folder("data"), edges));
-    if (std::string(edges) == "\n") std::ofstream(fs::path(window->session.file_path) / "data" / "edges.data", std::ios::trunc);
+    if (std::string(edges) == "\n")
+      std::ofstream(fs::path(window->session.file_path) / "data" / "edges.data", std::ios::trunc);
     ASSERT_TRUE(s->driver().click("new").ok());
     EXPECT_TRUE(s->host().marking_tool().calls().empty());
     EXPECT_TRUE(s->host().messages().empty()) << s->host().messages().front();

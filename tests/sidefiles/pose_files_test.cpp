@@ -1,8 +1,8 @@
 // Pose files beside a settings file: when one is written and under which name, the host
 // switch during the write, the XML preference on loading, and the reported failures.
-#include "tests/support/hosted_figure.h"
 #include "host/scene/motion.h"
 #include "host/scene/shape.h"
+#include "tests/support/hosted_figure.h"
 
 using namespace sidefiles_test;
 

@@ -15,10 +15,10 @@
 #include <map>
 #include <thread>
 
-#include "tests/support/hosted_figure.h"
 #include "host/streams/atomic_file.h"
 #include "sidefiles/save_set.h"
 #include "targets/parameters.h"
+#include "tests/support/hosted_figure.h"
 
 using namespace sidefiles_test;
 

@@ -2,9 +2,9 @@
 // failure, the side files beside the settings file, and what loading restores.
 #include <cmath>
 
-#include "tests/support/hosted_figure.h"
 #include "host/scene/shape.h"
 #include "targets/parameters.h"
+#include "tests/support/hosted_figure.h"
 
 using namespace sidefiles_test;
 using namespace std::string_literals;

@@ -67,7 +67,10 @@ TEST_F(TargetWriter, ThresholdIsTheSquareOfTheOffsetInSceneUnits) {
   auto s = open_figure();
   for (const case_t& c : cases) {
     // Body vertex 0 lies at the origin, so its offset is exactly the position given.
-    s->figure().base.polygons[BODY_GROUP].mesh->vertex(s->figure().base.relation[0].index())->set_position(vec3(c.offset, 0, 0));
+    s->figure()
+        .base.polygons[BODY_GROUP]
+        .mesh->vertex(s->figure().base.relation[0].index())
+        ->set_position(vec3(c.offset, 0, 0));
     s->run("make-target t.target");
     EXPECT_EQ(written(work / "t.target"), c.record) << c.offset;
   }

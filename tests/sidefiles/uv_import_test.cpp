@@ -11,8 +11,8 @@
 #include "host/streams/text_stream.h"
 #include "kelvo/scene_objects.h"
 #include "sidefiles/uv_file.h"
-#include "tests/support/test_folder.h"
 #include "tests/support/session_test.h"
+#include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;
 

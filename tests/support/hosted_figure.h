@@ -22,7 +22,6 @@ namespace sidefiles_test {
 
 namespace fs = std::filesystem;
 
-
 inline std::string read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
   return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

@@ -7,16 +7,16 @@
 #include <cmath>
 #include <string>
 
-#include "tests/support/fake_host.h"
-#include "tests/support/registry_drive.h"
-#include "tests/support/session_test.h"
-#include "tests/support/target_tree.h"
 #include "targets/parameters.h"
 #include "targets/root_targets_class.h"
 #include "targets/top_additional_class.h"
 #include "targets/top_detail_class.h"
 #include "targets/top_macro_class.h"
 #include "targets/top_micro_class.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/registry_drive.h"
+#include "tests/support/session_test.h"
+#include "tests/support/target_tree.h"
 
 namespace targets_test {
 

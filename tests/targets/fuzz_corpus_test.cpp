@@ -4,7 +4,6 @@
 // the input and the invariant it broke.
 #include <gtest/gtest.h>
 
-
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -29,6 +28,4 @@ int replay(const char* corpus, std::string (*invariants)(const uint8_t*, size_t)
 
 TEST(FuzzCorpus, TargetReader) { EXPECT_GE(replay("target_reader", target_reader_invariants), 5); }
 
-TEST(FuzzCorpus, SettingsReader) {
-  EXPECT_GE(replay("settings_reader", settings_reader_invariants), 3);
-}
+TEST(FuzzCorpus, SettingsReader) { EXPECT_GE(replay("settings_reader", settings_reader_invariants), 3); }

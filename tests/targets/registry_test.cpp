@@ -1,8 +1,8 @@
 // The scan of the targets folder and the naming rules of every category: which slider of
 // which tab and item drives each file, what is refused and with which message.
+#include "targets/name_match.h"
 #include "tests/support/registry_fixture.h"
 #include "tests/support/session_test.h"
-#include "targets/name_match.h"
 
 using namespace targets_test;
 

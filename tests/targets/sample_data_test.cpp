@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <vector>
 
-#include "tests/support/registry_drive.h"
-#include "tests/support/session_test.h"
-#include "tests/support/registry_fixture.h"
 #include "tests/sampledata/sample_reader.h"
+#include "tests/support/registry_drive.h"
+#include "tests/support/registry_fixture.h"
+#include "tests/support/session_test.h"
 
 using namespace targets_test;
 
@@ -137,7 +137,8 @@ using sum_of_offsets = std::vector<std::array<double, 3>>;
 void add_target_file(const std::string& relative, double weight, double scale, sum_of_offsets& sum) {
   std::vector<sampletest::record> records;
   std::string why;
-  ASSERT_TRUE(sampletest::read_target(std::filesystem::path(current_session().targets_path) / relative, records, &why)) << why;
+  ASSERT_TRUE(sampletest::read_target(std::filesystem::path(current_session().targets_path) / relative, records, &why))
+      << why;
   ASSERT_FALSE(records.empty()) << relative;
   for (const auto& [index, offset] : records) {
     ASSERT_GE(index, 0) << relative;

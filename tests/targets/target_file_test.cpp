@@ -11,12 +11,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/fake_host.h"
-#include "tests/support/session_test.h"
-#include "tests/support/nearest_float.h"
-#include "tests/support/target_tree.h"
 #include "neutral/number_text.h"
 #include "targets/target_class.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/nearest_float.h"
+#include "tests/support/session_test.h"
+#include "tests/support/target_tree.h"
 
 using namespace targets_test;
 

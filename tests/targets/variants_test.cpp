@@ -2,9 +2,9 @@
 // details folder's gender trees, and the "Tool" sliders of the Base tab.
 #include <map>
 
+#include "targets/extend_parts_target_class.h"
 #include "tests/support/registry_fixture.h"
 #include "tests/support/session_test.h"
-#include "targets/extend_parts_target_class.h"
 
 using namespace targets_test;
 
