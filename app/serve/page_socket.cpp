@@ -9,7 +9,7 @@
 #endif
 
 #include "app/serve/page_request.h"
-#include "app/serve/studio_session.h"
+#include "app/serve/studio_figures.h"
 
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -34,7 +34,7 @@ void page_socket::start(http::request<http::string_body> request) {
   ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
     if (ec) return;
     self->page_ = self->server_.add_page(self);
-    if (studio_session* s = self->server_.session()) s->page_opened(self->page_);
+    if (studio_figures* s = self->server_.figures()) s->page_opened(self->page_);
     self->read();
   });
 }
@@ -51,7 +51,7 @@ void page_socket::send(std::shared_ptr<const std::string> message, bool binary) 
     } else if (waiting_bytes_ > page_coalesce_bytes) {
       drop_waiting_frames();
       resync_ = true;
-      if (studio_session* s = server_.session()) s->page_behind(page_);
+      if (studio_figures* s = server_.figures()) s->page_behind(page_);
       return;
     }
   }
@@ -107,7 +107,7 @@ void page_socket::read() {
     } else {
       const std::string text = beast::buffers_to_string(self->buffer_.data());
       self->buffer_.consume(self->buffer_.size());
-      if (studio_session* s = self->server_.session()) s->page_message(self->page_, text);
+      if (studio_figures* s = self->server_.figures()) s->page_message(self->page_, text);
     }
     self->read();
   });
@@ -139,6 +139,6 @@ void page_socket::gone() {
   forget_waiting();
   if (page_ == 0) return;
   server_.remove_page(page_);
-  if (studio_session* s = server_.session()) s->page_closed(page_);
+  if (studio_figures* s = server_.figures()) s->page_closed(page_);
   page_ = 0;
 }

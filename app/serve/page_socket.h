@@ -13,13 +13,13 @@
 #include <string>
 
 class page_socket;
-class studio_session;
+class studio_figures;
 
 // What a page's socket needs of the server that accepted it.
 class page_owner {
  public:
-  // The session the page's messages go to (none while the server starts).
-  virtual studio_session* session() const = 0;
+  // The figures the page's messages go to (none while the server starts).
+  virtual studio_figures* figures() const = 0;
   // A page's socket opened (its number) and closed.
   virtual int add_page(std::shared_ptr<page_socket> page) = 0;
   virtual void remove_page(int page) = 0;

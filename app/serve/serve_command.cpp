@@ -6,7 +6,7 @@
 #include <iostream>
 
 #include "app/serve/studio_server.h"
-#include "app/serve/studio_session.h"
+#include "app/serve/studio_figures.h"
 
 namespace fs = std::filesystem;
 namespace asio = boost::asio;
@@ -30,6 +30,8 @@ CLI::App* add_serve_command(CLI::App& app, serve_options& o) {
   serve->add_option("--out", o.files_folder, "folder for saved files and downloads; file dialogs stay inside it")->capture_default_str();
   serve->add_option("--bundle", o.bundle_folder, "the plug-in's bundle folder (module and resources)")->capture_default_str();
   serve->add_option("--web", o.web_folder, "the page's files")->capture_default_str();
+  serve->add_flag("--shared", o.shared,
+                  "every page works on one figure, taking turns (default: each page has a figure of its own)");
   serve->add_option("--prefs", o.preference_folder, "folder of the host's preference store (default: <out>/preferences)");
   return serve;
 }
@@ -88,9 +90,10 @@ int run_serve(const serve_options& o) {
   options.preference_folder =
       o.preference_folder.empty() ? options.files_folder / "preferences" : fs::path(o.preference_folder);
   studio_server* out = server.get();
-  studio_session session(options, [out](int page, std::shared_ptr<const std::string> m, bool binary) {
-    out->send(page, std::move(m), binary);
-  });
+  studio_figures session(
+      options,
+      [out](int page, std::shared_ptr<const std::string> m, bool binary) { out->send(page, std::move(m), binary); },
+      o.shared);
   std::string error, banner;
   if (!session.start(error, banner)) {
     std::cerr << "kelvo-host: " << error << "\n";

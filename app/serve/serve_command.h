@@ -20,6 +20,7 @@ struct serve_options {
   std::vector<std::string> host_names;  // names the server answers to besides addresses and localhost
   std::string token;                    // empty: a random one
   int port = 8765;
+  bool shared = false;  // every page on one figure (else each page has its own)
 };
 
 // Adds the "serve" subcommand with its options (defaults taken from `options`); the

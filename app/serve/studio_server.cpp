@@ -11,7 +11,7 @@
 
 #include "app/serve/confined_path.h"
 #include "app/serve/page_socket.h"
-#include "app/serve/studio_session.h"
+#include "app/serve/studio_figures.h"
 
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -147,8 +147,8 @@ class http_connection : public std::enable_shared_from_this<http_connection> {
     std::shared_ptr<const std::string> png;
     const std::size_t dot = name.find('.');
     if (dot > 0 && dot <= 9 && name.substr(dot) == ".png" &&
-        name.find_first_not_of("0123456789") == dot && server_.session() != nullptr)
-      png = server_.session()->textures().png(std::stoi(name.substr(0, dot)));
+        name.find_first_not_of("0123456789") == dot && server_.figures() != nullptr)
+      png = server_.figures()->textures().png(std::stoi(name.substr(0, dot)));
     if (!png) return respond_text(request, http::status::not_found, "no such picture: " + name);
     // A number always names the same picture while the server runs.
     respond_ok(request, *png, "image/png", "max-age=3600");

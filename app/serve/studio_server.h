@@ -24,7 +24,7 @@ class studio_server final : public page_owner {
   // says who may use it (its port is filled in here).
   studio_server(boost::asio::io_context& io, const boost::asio::ip::tcp::endpoint& endpoint,
                 std::filesystem::path web_folder, std::filesystem::path files_folder, studio_access access);
-  void attach(studio_session& session) { session_ = &session; }
+  void attach(studio_figures& figures) { figures_ = &figures; }
   unsigned short port() const;
   const studio_access& access() const { return access_; }
   // Sends to one page (page > 0) or every page (0). Thread-safe.
@@ -33,7 +33,7 @@ class studio_server final : public page_owner {
   void close();
 
   // For the connections (network thread only).
-  studio_session* session() const override { return session_; }
+  studio_figures* figures() const override { return figures_; }
   const std::filesystem::path& web_folder() const { return web_; }
   const std::filesystem::path& files_folder() const { return files_; }
   int add_page(std::shared_ptr<page_socket> page) override;
@@ -50,7 +50,7 @@ class studio_server final : public page_owner {
   boost::asio::steady_timer accept_pause_;
   std::filesystem::path web_, files_;
   studio_access access_;
-  studio_session* session_ = nullptr;
+  studio_figures* figures_ = nullptr;
   std::map<int, std::weak_ptr<page_socket>> pages_;
   int next_page_ = 1;
   int connections_ = 0;

@@ -332,8 +332,8 @@ class studio_session::worker {
   std::chrono::steady_clock::time_point last_progress_;
 };
 
-studio_session::studio_session(studio_options options, studio_output output)
-    : options_(std::move(options)), output_(std::move(output)) {}
+studio_session::studio_session(studio_options options, studio_output output, texture_store& textures)
+    : options_(std::move(options)), output_(std::move(output)), textures_(textures) {}
 
 studio_session::~studio_session() { stop(); }
 
@@ -348,6 +348,14 @@ bool studio_session::start(std::string& error, std::string& banner) {
   banner = r.second.second;
   if (!r.first && thread_.joinable()) thread_.join();
   return r.first;
+}
+
+void studio_session::launch() {
+  thread_ = std::thread([this] {
+    run([this](bool ok, const std::string& error, const std::string&) {
+      if (!ok) send(0, text({{"type", "error"}, {"error", "the figure could not be opened: " + error}}));
+    });
+  });
 }
 
 void studio_session::stop() {

@@ -1,8 +1,9 @@
-// The studio's one host session: the plug-in loaded into the headless host with its window
-// shown, on a thread of its own. Each page's actions wait in a short queue of their own and
-// the pages take turns, one action at a time, through the window driver; after each the
-// pages get what changed (window, figure, messages). Questions the plug-in asks (message
-// boxes, file dialogs) go to the pages and wait for an answer from one of them.
+// One host session of the studio: the plug-in loaded into the headless host with its window
+// shown, on a thread of its own, holding one figure. Each of its pages' actions wait in a
+// short queue of their own and the pages take turns, one action at a time, through the window
+// driver; after each the pages get what changed (window, figure, messages). Questions the
+// plug-in asks (message boxes, file dialogs) go to the pages and wait for an answer from one
+// of them. studio_figures gives the pages one shared session or one each.
 #pragma once
 
 #include <chrono>
@@ -39,7 +40,9 @@ using studio_output = std::function<void(int page, std::shared_ptr<const std::st
 
 class studio_session {
  public:
-  studio_session(studio_options options, studio_output output);
+  // The surfaces' pictures go into `textures`, which outlives the session (the studio's
+  // sessions share one store, so that a picture's number means the same on every page).
+  studio_session(studio_options options, studio_output output, texture_store& textures);
   ~studio_session();
   studio_session(const studio_session&) = delete;
   studio_session& operator=(const studio_session&) = delete;
@@ -47,6 +50,9 @@ class studio_session {
   // Starts the session's thread: loads the module, opens and shows its window. False with
   // `error` when that fails. `banner` gets the product name and version.
   bool start(std::string& error, std::string& banner);
+  // The same without waiting: pages may come at once (they are served once the window is
+  // up); a failure to start is sent to every page as an error.
+  void launch();
   // Cancels an open question, finishes the action under way and ends the thread.
   void stop();
 
@@ -83,7 +89,7 @@ class studio_session {
 
   studio_options options_;
   studio_output output_;
-  texture_store textures_;
+  texture_store& textures_;
   std::thread thread_;
 
   std::mutex mutex_;

@@ -250,7 +250,7 @@ async function heldKnob(server, browser) {
 async function descriptors(kelvoHost, outDir) {
   // 128 descriptors for the server, 150 idle connections: it must not spin, and it must
   // answer again once the idle ones time out.
-  const server = await h.startServer(kelvoHost, h.path.join(outDir, 'files-limited'), [], 128);
+  const server = await h.startServer(kelvoHost, h.path.join(outDir, 'files-limited'), ['--shared'], 128);
   try {
     const { sockets } = await idleConnections(server, 150);
     await sleep(500);
@@ -294,7 +294,7 @@ async function main() {
   fs.symlinkSync(h.path.join(outside, 'secret.tvk'), h.path.join(files, 'secretlink.tvk'));
   fs.symlinkSync(h.path.join(files, 'sub'), h.path.join(files, 'inner'));
 
-  const server = await h.startServer(kelvoHost, files);
+  const server = await h.startServer(kelvoHost, files, ['--shared']);
   const browser = await launch();
   try {
     await tokenAndHosts(server, false);
@@ -307,7 +307,7 @@ async function main() {
     await h.stopServer(server);
   }
   // Listening on every address: host names other than loopback ones are still refused.
-  const wide = await h.startServer(kelvoHost, h.path.join(outDir, 'files-wide'), ['--host', '0.0.0.0']);
+  const wide = await h.startServer(kelvoHost, h.path.join(outDir, 'files-wide'), ['--host', '0.0.0.0', '--shared']);
   try {
     await tokenAndHosts(wide, true);
   } finally {

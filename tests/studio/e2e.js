@@ -53,6 +53,17 @@ async function main() {
     h.check(h.compareBuffers(before, dragged, 0) !== '', 'the drag did not move the figure');
     await page.screenshot({ path: h.path.join(outDir, 'studio-after.png') });
 
+    // A second page has a figure of its own: none until its New, then the figure at rest,
+    // while the first page's dragged figure stays as it is.
+    const second = await h.openPage(browser, server.url);
+    h.check((await second.evaluate(() => window.studio.vertexBuffer())).length === 0, 'a new page shows the other page\'s figure');
+    await h.newFigure(second);
+    const secondFigure = await second.evaluate(() => window.studio.vertexBuffer());
+    h.check(h.compareBuffers(before, secondFigure, 0) === '', 'the second page\'s New did not build the figure at rest');
+    h.check(h.compareBuffers(dragged, await page.evaluate(() => window.studio.vertexBuffer()), 0) === '',
+            'the second page changed the first page\'s figure');
+    await second.close();
+
     // The runner's session with the same drag.
     const script = h.path.join(outDir, 'same-drag.session');
     fs.writeFileSync(script, ['show', 'idle 2', 'folder', 'click new', `drag age ${age}`, 'measure',

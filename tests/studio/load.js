@@ -1,7 +1,8 @@
-// The studio under load: four pages send 1,000 actions each as fast as they can (drags of
-// the age knob: press, eight moves, release, over and over). The server must stay up, apply
-// them one at a time in arrival order (the final figure equals the accepted actions replayed
-// in that order on a fresh server), and keep its memory from growing between two rounds.
+// The studio under load: four pages on one shared figure (--shared) send 1,000 actions each
+// as fast as they can (drags of the age knob: press, eight moves, release, over and over).
+// The server must stay up, apply them one at a time in arrival order (the final figure equals
+// the accepted actions replayed in that order on a fresh server), and keep its memory from
+// growing between two rounds.
 // The sanitizer build passes fewer drags and no memory check (its allocator keeps freed
 // memory on purpose): "node load.js ... OUT_DIR [DRAGS_PER_PAGE] [no-memory-check]".
 'use strict';
@@ -40,7 +41,7 @@ async function main() {
   const drags = Number(process.argv[5] || 100);
   const checkMemory = process.argv[6] !== 'no-memory-check';
   const { launch } = require(h.path.join(browserDir, 'chromium.js'));
-  const server = await h.startServer(kelvoHost, h.path.join(outDir, 'files'));
+  const server = await h.startServer(kelvoHost, h.path.join(outDir, 'files'), ['--shared']);
   const browser = await launch();
   try {
     const pages = [];
@@ -67,7 +68,7 @@ async function main() {
     if (checkMemory) h.check(growth < 8 * 1024, `the server's memory grew by ${growth} kB in the second round`);
 
     // The same actions, in the order the server applied them, on a fresh server.
-    const fresh = await h.startServer(kelvoHost, h.path.join(outDir, 'files-replay'));
+    const fresh = await h.startServer(kelvoHost, h.path.join(outDir, 'files-replay'), ['--shared']);
     try {
       const page = await h.openPage(browser, fresh.url);
       await h.newFigure(page);

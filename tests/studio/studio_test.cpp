@@ -18,7 +18,7 @@
 #include "app/serve/page_request.h"
 #include "app/serve/serve_command.h"
 #include "app/serve/studio_access.h"
-#include "app/serve/studio_session.h"
+#include "app/serve/studio_figures.h"
 #include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;
@@ -241,9 +241,11 @@ TEST(StudioAccess, OneHostNameAnsweredAndTheTokenRequired) {
 
 namespace {
 
-// A studio session whose pages are this fixture: every message is kept in order.
+// The studio's figures, with every page on one shared figure, whose pages are this fixture:
+// every message is kept in order.
 class StudioSession : public ::testing::Test {
  protected:
+  virtual bool shared() const { return true; }
   void SetUp() override {
     files = fresh_test_folder("files");
     studio_options options;
@@ -251,13 +253,20 @@ class StudioSession : public ::testing::Test {
     options.data_folder = TAVRIK_SAMPLE_DIR;
     options.files_folder = files;
     options.preference_folder = files / "preferences";
-    session = std::make_unique<studio_session>(options, [this](int page, std::shared_ptr<const std::string> m, bool binary) {
-      std::lock_guard<std::mutex> lock(mutex);
-      messages.push_back({page, *m, binary});
-      arrived.notify_all();
-    });
+    session = std::make_unique<studio_figures>(
+        options,
+        [this](int page, std::shared_ptr<const std::string> m, bool binary) {
+          std::lock_guard<std::mutex> lock(mutex);
+          messages.push_back({page, *m, binary});
+          arrived.notify_all();
+        },
+        shared());
     std::string error, banner;
     ASSERT_TRUE(session->start(error, banner)) << error;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      taken = messages.size();  // what starting said went to no page
+    }
     session->page_opened(1);
     window = next_json("window");
   }
@@ -301,13 +310,34 @@ class StudioSession : public ::testing::Test {
     return found;
   }
 
-  json act(const json& request) {
-    session->page_message(1, request.dump());
+  json act(const json& request, int page = 1) {
+    session->page_message(page, request.dump());
     return next_json("done");
+  }
+  // Chooses the data folder in page `page`'s window ("get-path" and its dialog).
+  void choose_folder(int page = 1) {
+    session->page_message(page, json({{"op", "click"}, {"control", control("get-path")}, {"seq", 1}}).dump());
+    const int q = next_json("question")["question"];
+    session->page_message(page, json({{"op", "answer"}, {"question", q}, {"ok", true}, {"strings", {"."}}}).dump());
+    ASSERT_TRUE(next_json("done")["ok"].get<bool>());
+  }
+  // Binary messages (figure frames) sent to `page` from message `from` on.
+  int frames_to(int page, size_t from = 0) {
+    std::lock_guard<std::mutex> lock(mutex);
+    int n = 0;
+    for (size_t i = from; i < messages.size(); ++i) n += messages[i].binary && messages[i].page == page;
+    return n;
+  }
+  // The last figure frame sent to `page` (or to every page, 0); empty when none.
+  std::string last_frame(int page) {
+    std::lock_guard<std::mutex> lock(mutex);
+    for (size_t i = messages.size(); i-- > 0;)
+      if (messages[i].binary && messages[i].page == page) return messages[i].text;
+    return std::string();
   }
 
   fs::path files;
-  std::unique_ptr<studio_session> session;
+  std::unique_ptr<studio_figures> session;
   json window;
   std::mutex mutex;
   std::condition_variable arrived;
@@ -501,4 +531,52 @@ TEST_F(StudioSession, PagesTakeTurnsAndAFullQueueIsBusy) {
   EXPECT_TRUE(page2_seen);
   // Page 2's action waits for the picture under way and at most one more, not for all.
   EXPECT_LE(page1_before_page2, 2);
+}
+
+namespace {
+// The same studio with a figure for each page.
+class StudioOwnFigures : public StudioSession {
+ protected:
+  bool shared() const override { return false; }
+};
+}  // namespace
+
+TEST_F(StudioOwnFigures, EachPageShapesAndSeesOnlyItsOwnFigure) {
+  choose_folder();
+  ASSERT_TRUE(act({{"op", "click"}, {"control", control("new")}, {"seq", 2}})["ok"].get<bool>());
+  ASSERT_GT(frames_to(1), 0);
+
+  // A second page opens on a window of its own, with no figure yet: page 1's figure is not sent to it.
+  const std::string first_figure = last_frame(1);
+  session->page_opened(2);
+  const json second = next_json("window");
+  EXPECT_LT(last_frame(2).size(), first_figure.size() / 10) << "the second page was sent a figure";
+  std::unique_lock<std::mutex> lock(mutex);
+  const size_t mark = messages.size();
+  lock.unlock();
+  // Its "New" builds its own figure, which goes to it alone; page 1 hears nothing of it.
+  window = second;
+  ASSERT_TRUE(act({{"op", "click"}, {"control", control("new")}, {"seq", 3}}, 2)["ok"].get<bool>());
+  EXPECT_GT(frames_to(2, mark), 0);
+  EXPECT_EQ(frames_to(1, mark), 0);
+  EXPECT_EQ(last_frame(2).size(), first_figure.size());  // the same data, built on its own
+  lock.lock();
+  for (size_t i = mark; i < messages.size(); ++i) EXPECT_EQ(messages[i].page, 2) << messages[i].text;
+  lock.unlock();
+
+  // Page 2 goes; page 1's figure goes on working.
+  session->page_closed(2);
+  const json done = act({{"op", "download"}, {"what", "png"}, {"seq", 4}});
+  EXPECT_TRUE(done["ok"].get<bool>()) << done.dump();
+}
+
+TEST_F(StudioSession, PagesOfTheSharedFigureSeeEachOthersChanges) {
+  session->page_opened(2);
+  next_json("window");
+  choose_folder();
+  std::unique_lock<std::mutex> lock(mutex);
+  const size_t mark = messages.size();
+  lock.unlock();
+  ASSERT_TRUE(act({{"op", "click"}, {"control", control("new")}, {"seq", 2}})["ok"].get<bool>());
+  EXPECT_GT(frames_to(0, mark), 0);  // to every page
 }
