@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 
-tavrik_window::draggable_slider_class::draggable_slider_class(window_interface& parent, int x, int y, int width,
+draggable_slider_class::draggable_slider_class(window_interface& parent, int x, int y, int width,
                                                                bool flag)
     : window_interface(parent, 4096) {
   range_size = width;
@@ -17,17 +17,17 @@ tavrik_window::draggable_slider_class::draggable_slider_class(window_interface& 
   set_factor();
 }
 
-tavrik_window::draggable_slider_class::~draggable_slider_class() {
+draggable_slider_class::~draggable_slider_class() {
   if (control != nullptr) control->delete_self();
 }
 
-void tavrik_window::draggable_slider_class::fit_client_to_control() {
+void draggable_slider_class::fit_client_to_control() {
   const kv::point_class size = window_interface::get_size(*control);
   set_client_size(size);
   control_width = size.x;
 }
 
-void tavrik_window::draggable_slider_class::set_factor() {
+void draggable_slider_class::set_factor() {
   if (range_size == 0) return;
   const float span = max_value - min_value;
   if (span < FLT_MIN) return;  // a zero or negative span keeps the previous factors
@@ -36,31 +36,31 @@ void tavrik_window::draggable_slider_class::set_factor() {
   invalidate();
 }
 
-void tavrik_window::draggable_slider_class::invalidate() {
+void draggable_slider_class::invalidate() {
   window_interface::invalidate(*control);
   window_interface::invalidate(nullptr);
 }
 
-void tavrik_window::draggable_slider_class::set_active(bool b) {
+void draggable_slider_class::set_active(bool b) {
   if (b == active) return;
   active = b;
   window_interface::set_active(*control, b);
 }
 
-kv::point_class tavrik_window::draggable_slider_class::get_position() { return get_frame_position(); }
+kv::point_class draggable_slider_class::get_position() { return get_frame_position(); }
 
-void tavrik_window::draggable_slider_class::set_position(const kv::point_class& p) { set_frame_position(p); }
+void draggable_slider_class::set_position(const kv::point_class& p) { set_frame_position(p); }
 
-kv::point_class tavrik_window::draggable_slider_class::get_size() { return get_client_size(); }
+kv::point_class draggable_slider_class::get_size() { return get_client_size(); }
 
-void tavrik_window::draggable_slider_class::set_size(const kv::point_class& p) {
+void draggable_slider_class::set_size(const kv::point_class& p) {
   window_interface::set_size(*control, p);
   fit_client_to_control();
   range_size = control_width - margin;
   set_factor();
 }
 
-void tavrik_window::draggable_slider_class::set_range_size(int n) {
+void draggable_slider_class::set_range_size(int n) {
   range_size = n;
   control_width = n + margin;
   const kv::point_class current = window_interface::get_size(*control);
@@ -69,7 +69,7 @@ void tavrik_window::draggable_slider_class::set_range_size(int n) {
   set_factor();
 }
 
-tavrik_window::draggable_slider_class& tavrik_window::draggable_slider_class::set_range(float min, float max) {
+draggable_slider_class& draggable_slider_class::set_range(float min, float max) {
   min_value = min;
   max_value = max;
   set_slider_range(*control, min, max);
@@ -77,24 +77,24 @@ tavrik_window::draggable_slider_class& tavrik_window::draggable_slider_class::se
   return *this;
 }
 
-vec2 tavrik_window::draggable_slider_class::get_range() { return vec2(min_value, max_value); }
+vec2 draggable_slider_class::get_range() { return vec2(min_value, max_value); }
 
-float tavrik_window::draggable_slider_class::get_digit_value() { return digit_value; }
+float draggable_slider_class::get_digit_value() { return digit_value; }
 
-void tavrik_window::draggable_slider_class::set_value(float v) {
+void draggable_slider_class::set_value(float v) {
   set_slider_float_value(*control, v);
   window_interface::invalidate(*control);
 }
 
-float tavrik_window::draggable_slider_class::get_value() { return get_slider_float_value(*control); }
+float draggable_slider_class::get_value() { return get_slider_float_value(*control); }
 
-int tavrik_window::draggable_slider_class::knob_x() {
+int draggable_slider_class::knob_x() {
   float d = get_value() - min_value;
   d = d < 0 ? 0 : std::min(d, max_value - min_value);
   return static_cast<int>(static_cast<double>(d * pixels_per_unit) + 0.5);
 }
 
-bool tavrik_window::draggable_slider_class::mouse_down(int i, kv::point_class p, int j, int /*k*/, bool flag,
+bool draggable_slider_class::mouse_down(int i, kv::point_class p, int j, int /*k*/, bool flag,
                                                        void* /*context*/) {
   if (!active) return true;
   pushed(i, p, j, flag);
@@ -105,11 +105,11 @@ bool tavrik_window::draggable_slider_class::mouse_down(int i, kv::point_class p,
   return true;
 }
 
-tavrik_window::draggable_slider_class::mouse_tracker::mouse_tracker(draggable_slider_class& owner_,
+draggable_slider_class::mouse_tracker::mouse_tracker(draggable_slider_class& owner_,
                                                                     const kv::point_class& p, int grab)
     : mouse_tracker_class(owner_, p), owner(&owner_), grab_offset(grab) {}
 
-void tavrik_window::draggable_slider_class::mouse_tracker::mouse_move(const kv::point_class& q) {
+void draggable_slider_class::mouse_tracker::mouse_move(const kv::point_class& q) {
   float v = owner->min_value + static_cast<float>(q.x + grab_offset) * owner->digit_value;
   if (v < owner->min_value)
     v = owner->min_value;
@@ -119,4 +119,4 @@ void tavrik_window::draggable_slider_class::mouse_tracker::mouse_move(const kv::
   owner->dragged();
 }
 
-void tavrik_window::draggable_slider_class::mouse_tracker::mouse_release() { owner->clicked(); }
+void draggable_slider_class::mouse_tracker::mouse_release() { owner->clicked(); }

@@ -2,9 +2,9 @@
 // control, dragged by its knob; the value follows the pointer linearly, clamped to the range.
 #pragma once
 
-#include "plugin/tavrik_window.h"
+#include "kelvo/window_interface.h"
 
-class tavrik_window::draggable_slider_class : public window_interface {
+class draggable_slider_class : public window_interface {
  public:
   // Tracks one drag from a press on the knob to the release.
   class mouse_tracker : public window_interface::mouse_tracker_class {

@@ -7,7 +7,7 @@ constexpr int step_width = 10;
 constexpr int reset_width = 15;
 }  // namespace
 
-tavrik_window::draggable_slider_with_stepper::draggable_slider_with_stepper(window_interface& parent_, int x, int y,
+draggable_slider_with_stepper::draggable_slider_with_stepper(window_interface& parent_, int x, int y,
                                                                              int width, const char* title_)
     : parent(parent_) {
   number = new _n(*this, parent, x, y);
@@ -25,21 +25,21 @@ tavrik_window::draggable_slider_with_stepper::draggable_slider_with_stepper(wind
   hidden = false;
 }
 
-void tavrik_window::draggable_slider_with_stepper::_s::pushed(int i, kv::point_class p, int j, bool flag) {
+void draggable_slider_with_stepper::_s::pushed(int i, kv::point_class p, int j, bool flag) {
   row.pushed(i, p, j, flag);
 }
 
-void tavrik_window::draggable_slider_with_stepper::_s::dragged() {
+void draggable_slider_with_stepper::_s::dragged() {
   row._set_number_value(get_value());
   row.dragged();
 }
 
-void tavrik_window::draggable_slider_with_stepper::_s::clicked() {
+void draggable_slider_with_stepper::_s::clicked() {
   row._set_number_value(get_value());
   row.clicked();
 }
 
-bool tavrik_window::draggable_slider_with_stepper::_n::clicked(int, void*) {
+bool draggable_slider_with_stepper::_n::clicked(int, void*) {
   row._set_slider_value(without_minus_zero(window.get_number_float_value(*this)));
   // The slider stops a value outside its span at the end; the field shows where it stopped,
   // the value the row's event passes on.
@@ -48,17 +48,17 @@ bool tavrik_window::draggable_slider_with_stepper::_n::clicked(int, void*) {
   return true;
 }
 
-bool tavrik_window::draggable_slider_with_stepper::_b::clicked(int, void*) {
+bool draggable_slider_with_stepper::_b::clicked(int, void*) {
   row._step_slider(index);
   row.clicked();
   return true;
 }
 
-kv::point_class tavrik_window::draggable_slider_with_stepper::get_position() {
+kv::point_class draggable_slider_with_stepper::get_position() {
   return parent.get_position(*down_button);
 }
 
-void tavrik_window::draggable_slider_with_stepper::set_position(const kv::point_class& p) {
+void draggable_slider_with_stepper::set_position(const kv::point_class& p) {
   if (parent.get_position(*down_button) != p) {
     parent.set_position(*down_button, p);
     int x = p.x + parent.get_size(*down_button).x;
@@ -77,59 +77,59 @@ void tavrik_window::draggable_slider_with_stepper::set_position(const kv::point_
   invalidate();
 }
 
-kv::point_class tavrik_window::draggable_slider_with_stepper::get_size() {
+kv::point_class draggable_slider_with_stepper::get_size() {
   const kv::point_class s = slider->get_size();
   return kv::point_class(s.x + 2 * parent.get_size(*down_button).x + parent.get_size(*reset_button).x, s.y);
 }
 
-void tavrik_window::draggable_slider_with_stepper::place_right_buttons() {
+void draggable_slider_with_stepper::place_right_buttons() {
   const kv::point_class sp = slider->get_position();
   const int x = sp.x + slider->get_size().x;
   parent.set_position(*up_button, kv::point_class(x, sp.y));
   parent.set_position(*reset_button, kv::point_class(x + step_width, sp.y));
 }
 
-void tavrik_window::draggable_slider_with_stepper::set_size(const kv::point_class& p) {
+void draggable_slider_with_stepper::set_size(const kv::point_class& p) {
   slider->set_size(p);
   place_right_buttons();
 }
 
-void tavrik_window::draggable_slider_with_stepper::set_range_size(int n) {
+void draggable_slider_with_stepper::set_range_size(int n) {
   slider->set_range_size(n);
   place_right_buttons();
 }
 
-tavrik_window::draggable_slider_with_stepper& tavrik_window::draggable_slider_with_stepper::set_range(vec3 r) {
+draggable_slider_with_stepper& draggable_slider_with_stepper::set_range(vec3 r) {
   slider->set_range(r.x, r.z);
   default_value = r.y;
   return *this;
 }
 
-vec3 tavrik_window::draggable_slider_with_stepper::get_range() {
+vec3 draggable_slider_with_stepper::get_range() {
   const vec2 r = slider->get_range();
   return vec3(r.x, default_value, r.y);
 }
 
-void tavrik_window::draggable_slider_with_stepper::set_value(float v) {
+void draggable_slider_with_stepper::set_value(float v) {
   slider->set_value(v);
   parent.set_number_float_value(*number, v);
 }
 
-void tavrik_window::draggable_slider_with_stepper::reset_value() { set_value(default_value); }
+void draggable_slider_with_stepper::reset_value() { set_value(default_value); }
 
-float tavrik_window::draggable_slider_with_stepper::get_value() { return slider->get_value(); }
+float draggable_slider_with_stepper::get_value() { return slider->get_value(); }
 
-void tavrik_window::draggable_slider_with_stepper::_set_slider_value(float v) {
+void draggable_slider_with_stepper::_set_slider_value(float v) {
   slider->set_value(v);
   slider->invalidate();
 }
 
-void tavrik_window::draggable_slider_with_stepper::_set_number_value(float v) {
+void draggable_slider_with_stepper::_set_number_value(float v) {
   parent.set_number_float_value(*number, v);
   parent.invalidate(*number);
 }
 
-void tavrik_window::draggable_slider_with_stepper::_step_slider(int k) {
+void draggable_slider_with_stepper::_step_slider(int k) {
   const vec2 range = slider->get_range();
   const float d = slider->get_digit_value();
   float v;
@@ -143,19 +143,19 @@ void tavrik_window::draggable_slider_with_stepper::_step_slider(int k) {
   _set_number_value(v);
 }
 
-tavrik_window::draggable_slider_with_stepper& tavrik_window::draggable_slider_with_stepper::set_columns(int n) {
+draggable_slider_with_stepper& draggable_slider_with_stepper::set_columns(int n) {
   parent.set_number_columns(*number, n);
   set_position(get_position());
   return *this;
 }
 
-tavrik_window::draggable_slider_with_stepper& tavrik_window::draggable_slider_with_stepper::set_fraction(int n) {
+draggable_slider_with_stepper& draggable_slider_with_stepper::set_fraction(int n) {
   parent.set_number_fraction(*number, n);
   set_position(get_position());
   return *this;
 }
 
-void tavrik_window::draggable_slider_with_stepper::set_title(const char* t) {
+void draggable_slider_with_stepper::set_title(const char* t) {
   if (title == nullptr) {
     title = new window_interface::static_text_class(parent, 0, 0, 0, 0, 0, t);
   } else {
@@ -165,16 +165,16 @@ void tavrik_window::draggable_slider_with_stepper::set_title(const char* t) {
   set_position(get_position());
 }
 
-const char* tavrik_window::draggable_slider_with_stepper::get_title() {
+const char* draggable_slider_with_stepper::get_title() {
   return title != nullptr ? parent.get_title(*title) : nullptr;
 }
 
-void tavrik_window::draggable_slider_with_stepper::set_title_width(int w) {
+void draggable_slider_with_stepper::set_title_width(int w) {
   if (title != nullptr) parent.set_size(*title, kv::point_class(w, parent.get_size(*title).y));
   set_position(get_position());
 }
 
-void tavrik_window::draggable_slider_with_stepper::set_active(bool b) {
+void draggable_slider_with_stepper::set_active(bool b) {
   if (b != active) {
     active = b;
     slider->set_active(b);
@@ -187,9 +187,9 @@ void tavrik_window::draggable_slider_with_stepper::set_active(bool b) {
   invalidate();
 }
 
-bool tavrik_window::draggable_slider_with_stepper::is_active() { return active; }
+bool draggable_slider_with_stepper::is_active() { return active; }
 
-void tavrik_window::draggable_slider_with_stepper::hide() {
+void draggable_slider_with_stepper::hide() {
   if (hidden) return;
   hidden = true;
   slider->window_interface::hide();
@@ -200,7 +200,7 @@ void tavrik_window::draggable_slider_with_stepper::hide() {
   parent.hide(*reset_button);
 }
 
-void tavrik_window::draggable_slider_with_stepper::show() {
+void draggable_slider_with_stepper::show() {
   if (!hidden) return;
   hidden = false;
   slider->window_interface::show();
@@ -211,9 +211,9 @@ void tavrik_window::draggable_slider_with_stepper::show() {
   parent.show(*reset_button);
 }
 
-bool tavrik_window::draggable_slider_with_stepper::is_shown() { return !hidden; }
+bool draggable_slider_with_stepper::is_shown() { return !hidden; }
 
-void tavrik_window::draggable_slider_with_stepper::invalidate() {
+void draggable_slider_with_stepper::invalidate() {
   if (title != nullptr) parent.invalidate(*title);
   parent.invalidate(*number);
   slider->invalidate();
@@ -222,7 +222,7 @@ void tavrik_window::draggable_slider_with_stepper::invalidate() {
   parent.invalidate(*reset_button);
 }
 
-void tavrik_window::draggable_slider_with_stepper::delete_self() {
+void draggable_slider_with_stepper::delete_self() {
   if (title != nullptr) title->delete_self();
   number->delete_self();
   slider->delete_self();

@@ -4,10 +4,10 @@
 
 #include "panel/draggable_slider_class.h"
 
-class tavrik_window::draggable_slider_with_stepper {
+class draggable_slider_with_stepper {
  public:
   // The slider part: forwards its events to the row.
-  class _s : public tavrik_window::draggable_slider_class {
+  class _s : public draggable_slider_class {
    public:
     _s(draggable_slider_with_stepper& row_, window_interface& parent, int x, int y, int width)
         : draggable_slider_class(parent, x, y, width, true), row(row_) {}

@@ -4,7 +4,6 @@
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_guards.h"
 #include "kelvo/scene_objects.h"
-#include "panel/slider_rows.h"
 #include "plugin/common/report.h"
 #include "plugin/tavrik_window.h"
 

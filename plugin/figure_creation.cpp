@@ -13,7 +13,6 @@
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
 #include "kelvo/sdk_ids.h"
-#include "panel/slider_rows.h"
 #include "plugin/common/file_checks.h"
 #include "plugin/common/line_reader.h"
 #include "plugin/common/report.h"

@@ -2,8 +2,9 @@
 // of its layout, owns its figure session, the target registry and the pool of slider rows,
 // and runs the user's commands on its figure.
 //
-// Its methods are defined in several files, one per concern; each section below names its
-// file. Its controls' classes live in panel/.
+// Its methods are defined in several files of this folder, one per concern; each section
+// below names its file. Its controls' classes live in panel/ and tell it what the user did
+// through panel_events.
 #pragma once
 
 #include <functional>
@@ -12,33 +13,12 @@
 
 #include "kelvo/scene_guards.h"
 #include "kelvo/window_interface.h"
+#include "panel/slider_rows.h"
 #include "targets/figure_session.h"
 #include "targets/root_targets_class.h"
 
-class tavrik_window : public window_interface {
+class tavrik_window : public window_interface, public panel_events {
  public:
-  // The slider panel's classes: panel/draggable_slider_class.cpp,
-  // panel/draggable_slider_with_stepper.cpp, panel/slider_rows.cpp (rows, macro rows, tabs).
-  class draggable_slider_class;
-  class draggable_slider_with_stepper;
-  class slider;
-  class parameter_slider;
-  class menu_class;
-
-  // The pool of category rows: rows are created on demand, hidden and reused, and only
-  // destroyed with the window (panel/slider_rows.cpp).
-  class sliders {
-   public:
-    std::vector<slider*> rows;
-    kv::point_class next_position;
-
-    ~sliders();
-    // The row at `pos`, shown; a new row at the next position when `pos` is the end.
-    size_t get_iterator(tavrik_window& window, size_t pos);
-    void hide();
-    void reset();
-  };
-
   // The host's window events and the controls' set-up (plugin/tavrik_window.cpp).
   explicit tavrik_window(kelvo_interface& host);
   ~tavrik_window() override;
@@ -54,7 +34,7 @@ class tavrik_window : public window_interface {
   bool is_resizable() override { return true; }
   void push_button_clicked(push_button_class& button, void* context) override;          // plugin/commands.cpp
   void checkbox_value_changed(checkbox_class& box, void* context) override;             // plugin/commands.cpp
-  void popup_menu_value_changed(popup_menu_class& popup, void* context) override;       // panel/panel_rebuild.cpp
+  void popup_menu_value_changed(popup_menu_class& popup, void* context) override;       // plugin/panel_rebuild.cpp
   void initialize_push_button(push_button_class& button, void* context) override;
   void initialize_checkbox(checkbox_class& box, void* context) override;
   void initialize_number(number_class& field, void* context) override;
@@ -80,13 +60,13 @@ class tavrik_window : public window_interface {
   void reset_rows(scene_interface* scene);
   void copy_sides(scene_interface* scene, bool left_to_right);
 
-  // The slider panel (panel/panel_rebuild.cpp).
+  // The slider panel (plugin/panel_rebuild.cpp).
   void set_para_slider_active(bool active);
-  void tab_changed(int tab);
+  void tab_changed(int tab) override;
   void popup_changed(int item);
   void slider_reflesh();
 
-  // The window's frame and the morph frame (panel/morph_frame.cpp).
+  // The window's frame and the morph frame (plugin/morph_frame.cpp).
   // The window's frame: busy for as long as it lives, so row events arriving meanwhile are
   // dropped, and the scene inside one change until end_change() or the frame's end.
   class frame {
@@ -107,16 +87,15 @@ class tavrik_window : public window_interface {
   void morph_frame(scene_interface* scene, const char* failure, const std::function<void()>& step,
                    bool refresh_rows = true);
 
-  // Row events and the morphs they run (panel/dispatch.cpp).
-  void dragged(int index, float value);
-  void clicked(int index, float value);
-  void parameter_dragged(int index, float value);
-  void parameter_clicked(int index, float value);
+  // Row events and the morphs they run (plugin/row_events.cpp).
+  void dragged(int index, float value) override;
+  void clicked(int index, float value) override;
+  void parameter_dragged(int index, float value) override;
+  void parameter_clicked(int index, float value) override;
   void morph_body(scene_interface* scene, int index, float value);
   void morph_by_parameter(scene_interface* scene, int index, float value);
 
-  // Morph settings (sidefiles/morph_settings_commands.cpp) and target files
-  // (sidefiles/target_writer.cpp).
+  // Morph settings and target files (plugin/file_commands.cpp).
   void save_morph();
   void save_morph(std::string& path);  // the settings file at `path`, then its side files
   void load_morph();

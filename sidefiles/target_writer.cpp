@@ -1,14 +1,11 @@
-// The target writer: the "make-target" command saves the figure's change since its last
-// snapshot as a new target file, one record per moved base-mesh vertex.
+// The target writer: the figure's change since its last snapshot as the records of a target
+// file, one per moved base-mesh vertex (the "make-target" command writes them).
 #include <string>
 
 #include "figure/shapes_class.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_guards.h"
 #include "kelvo/scene_objects.h"
-#include "plugin/common/file_checks.h"
-#include "plugin/dialogs/filepath_dialog.h"
-#include "plugin/tavrik_window.h"
 #include "targets/target_class.h"
 
 namespace {
@@ -54,29 +51,4 @@ void shapes_class::write_original_target(scene_interface* scene, text_stream_int
     if (static_cast<double>(square) <= static_cast<double>(moved_threshold)) continue;
     stream->write(target_record_text(v, d * to_base).c_str());
   }
-}
-
-void tavrik_window::make_original_target() {
-  std::string path;
-  const char* types[] = {"target"};
-  if (!filepath_dialog(&host, path, 1, types, false)) return;
-  if (path.find(".target") == std::string::npos) path += ".target";
-  if (path_exists(path) && !host.message_box("over write?", true)) return;
-  make_original_target(path);
-}
-
-void tavrik_window::make_original_target(std::string file) {
-  bool failed;
-  {
-    const kv::ref_ptr<text_stream_interface> stream(host.open_text_stream(file.c_str(), false));
-    if (!stream) {
-      host.message_box("Couldn't save target.", false);
-      return;
-    }
-    session.base.write_original_target(kv::ref_ptr<scene_interface>(host.get_current_scene()).get(), stream.get());
-    // A write that failed leaves the previous file in place when the stream is released:
-    // the user is told instead of being left to believe the target was made.
-    failed = stream->failed();
-  }
-  if (failed) host.message_box("Couldn't save target.", false);
 }

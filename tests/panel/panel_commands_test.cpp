@@ -42,7 +42,7 @@ class PanelOnSampleData : public ::testing::Test {
   }
   void run(const std::string& line) { EXPECT_EQ(runner->execute(line), "") << line; }
   std::string attempt(const std::string& line) { return runner->execute(line); }
-  tavrik_window::slider& row(size_t k) { return *window->sliders.rows.at(k); }
+  slider& row(size_t k) { return *window->sliders.rows.at(k); }
   size_t shown_rows() {
     size_t n = 0;
     for (auto* r : window->sliders.rows) n += r->is_shown() ? 1 : 0;

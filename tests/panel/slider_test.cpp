@@ -18,7 +18,7 @@ class test_window : public window_interface {
 };
 
 // Counts the events of a slider.
-class counting_slider : public tavrik_window::draggable_slider_class {
+class counting_slider : public draggable_slider_class {
  public:
   counting_slider(window_interface& parent) : draggable_slider_class(parent, 20, 30, 200, true) {}
   void pushed(int, kv::point_class, int, bool) override { ++pushes; }
@@ -27,7 +27,7 @@ class counting_slider : public tavrik_window::draggable_slider_class {
   int pushes = 0, drags = 0, clicks = 0;
 };
 
-class counting_row : public tavrik_window::draggable_slider_with_stepper {
+class counting_row : public draggable_slider_with_stepper {
  public:
   counting_row(window_interface& parent, const char* title)
       : draggable_slider_with_stepper(parent, 100, 40, 200, title) {}

@@ -1,30 +1,21 @@
-// The main window's "save" and "load" commands: the morph settings file chosen in the file
-// dialog, with the surface and pose files of the same base name beside it.
+// The window's file commands: "save" and "load" of the morph settings file chosen in the file
+// dialog (with the surface and pose files of the same base name beside it), and
+// "make-target", which writes the figure's present shape as a target file.
 #include <filesystem>
 #include <string>
 
 #include "figure/shapes_class.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
-#include "panel/slider_rows.h"
 #include "plugin/common/file_checks.h"
 #include "plugin/common/report.h"
 #include "plugin/dialogs/filepath_dialog.h"
 #include "plugin/tavrik_window.h"
 #include "sidefiles/save_set.h"
-#include "targets/parameters.h"
+#include "sidefiles/settings_files.h"
 #include "targets/root_targets_class.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-
-// The side files' base: the settings file's folder joined with its name without extension.
-// Saving and loading both use it, so the pose and surfaces found are the ones written.
-std::string side_path(const std::string& path) {
-  const fs::path p(path);
-  return (p.parent_path() / p.stem()).string();
-}
 
 // Asks for a settings file in the file dialog; false when cancelled.
 bool ask_settings_file(kelvo_interface& host, std::string& path, bool open) {
@@ -44,28 +35,8 @@ void tavrik_window::save_morph() {
 }
 
 void tavrik_window::save_morph(std::string& path) {
-  std::string tag = fs::path(path).stem().string();
-  const std::string side = side_path(path);
-  // Every file of the save is written to a staging file first; only when all are complete
-  // do they replace the previous ones, the settings file last. A save that fails (or is cut
-  // short) leaves the previous settings, surfaces and pose as they were.
-  save_set set(host, path);
-  const std::string staged = set.place(path);
-  text_stream_interface* stream = staged.empty() ? nullptr : host.open_text_stream(staged.c_str(), false);
-  if (stream == nullptr) {
-    host.message_box("Couldn't save morph.", false);
-    return;
-  }
-  bool failed;
-  {
-    const kv::ref_ptr<text_stream_interface> ref(stream);
-    targets.save_morph(*stream, tag);
-    failed = stream->failed();
-  }
-  failed = failed || !path_exists(staged);
-  if (!failed) failed = !session.base.save_surface(side, &set);
-  if (!failed) failed = !session.base.save_pose(side, &set);
-  if (failed || !set.commit()) host.message_box("Couldn't save morph.", false);
+  // A save that fails (or is cut short) leaves the previous settings, surfaces and pose.
+  if (!sidefiles::save_settings(host, session, targets, path)) host.message_box("Couldn't save morph.", false);
 }
 
 void tavrik_window::load_morph() {
@@ -81,7 +52,7 @@ void tavrik_window::load_morph() {
   if (!stream) return;
   if (load_morph(stream.get(), path.c_str())) return;
   // The pose needs the figure's joints: without a figure there is nothing to pose.
-  if (figure_exists()) session.base.load_pose(side_path(path));
+  if (figure_exists()) session.base.load_pose(sidefiles::side_path(path));
 }
 
 bool tavrik_window::load_morph(text_stream_interface* stream, const char* path) {
@@ -123,4 +94,18 @@ bool tavrik_window::load_morph(text_stream_interface* stream, const char* path) 
     if (item >= 0) popup_changed(item);
   }
   return false;
+}
+
+void tavrik_window::make_original_target() {
+  std::string path;
+  const char* types[] = {"target"};
+  if (!filepath_dialog(&host, path, 1, types, false)) return;
+  if (path.find(".target") == std::string::npos) path += ".target";
+  if (path_exists(path) && !host.message_box("over write?", true)) return;
+  make_original_target(path);
+}
+
+void tavrik_window::make_original_target(std::string file) {
+  // A write that failed is said, instead of leaving the user to believe the target was made.
+  if (!sidefiles::write_target(host, session.base, file)) host.message_box("Couldn't save target.", false);
 }

@@ -1,13 +1,13 @@
 // Rebuilding the morph panel: tab and popup changes, the value refresh after a morph, and
 // the macro rows' active state.
 #include "figure/shapes_class.h"
-#include "panel/slider_rows.h"
+#include "plugin/tavrik_window.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_guards.h"
 #include "kelvo/scene_objects.h"
 #include "plugin/common/report.h"
 
-tavrik_window::parameter_slider* tavrik_window::parameter_row(int index) {
+parameter_slider* tavrik_window::parameter_row(int index) {
   parameter_slider* rows[5] = {gender_slider, age_slider, tone_slider, weight_slider, height_slider};
   return index >= 0 && index < 5 ? rows[index] : nullptr;
 }
@@ -57,7 +57,7 @@ void tavrik_window::popup_changed(int item) {
   size_t pos = 0;
   for (int i = 0; i < n; ++i) {
     if (!category.is_view_slider(i)) continue;
-    pos = sliders.get_iterator(*this, pos);
+    pos = sliders.get_iterator(*this, *this, pos);
     slider* row = sliders.rows[pos];
     row->set_range(category.get_slider_span(i));
     const float v = category.get_slider_value(i);

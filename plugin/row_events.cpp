@@ -1,7 +1,7 @@
 // From slider-row events to morphs of the figure: the guards of the four handlers (no figure,
 // a busy window or a pending scene drops the event) and the morphs they run in a morph frame.
 #include "figure/shapes_class.h"
-#include "panel/slider_rows.h"
+#include "plugin/tavrik_window.h"
 #include "kelvo/ref_ptr.h"
 #include "plugin/common/report.h"
 #include "targets/root_targets_class.h"
