@@ -14,7 +14,7 @@
 #include "figure/shapes_class.h"
 #include "host/app/headless_host.h"
 #include "host/streams/text_stream.h"
-#include "plugin/common/line_reader.h"
+#include "common/line_reader.h"
 #include "side_by_side.h"
 #include "tests/support/process_session.h"
 

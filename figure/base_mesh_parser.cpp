@@ -9,7 +9,7 @@
 
 #include "figure/joint_table.h"
 #include "neutral/number_text.h"
-#include "plugin/common/report.h"
+#include "common/report.h"
 
 namespace {
 

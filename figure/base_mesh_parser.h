@@ -52,7 +52,7 @@ struct base_mesh_read {
 };
 
 // The parser fed one line at a time: a caller reading a host stream hands it each line as it
-// comes (for_each_line in plugin/common/line_reader.h), without gathering the file into one
+// comes (for_each_line in common/line_reader.h), without gathering the file into one
 // text first. Positions are multiplied by `scale`.
 class base_mesh_parser {
  public:

@@ -1,7 +1,7 @@
 // Limits and directions of the figure's joints for the host's extended-joint window.
 #include "figure/shapes_class.h"
 #include "kelvo/host_interfaces.h"
-#include "plugin/common/session_state.h"
+#include "common/session_state.h"
 
 namespace {
 

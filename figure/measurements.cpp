@@ -7,7 +7,7 @@
 #include "figure/shapes_class.h"
 #include "kelvo/scene_objects.h"
 #include "neutral/body_measurements.h"
-#include "plugin/common/session_state.h"
+#include "common/session_state.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 #include "figure/shapes_class.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
-#include "plugin/common/report.h"
-#include "plugin/common/session_state.h"
+#include "common/report.h"
+#include "common/session_state.h"
 
 namespace {
 bool owner_is_joint(int owner) { return owner >= owner_joint_base && owner <= owner_joint_base + JOINT_COUNT - 1; }

@@ -6,8 +6,8 @@
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
 #include "kelvo/sdk_ids.h"
-#include "plugin/common/report.h"
-#include "plugin/common/session_state.h"
+#include "common/report.h"
+#include "common/session_state.h"
 
 // Rectangles of the shared texture into which the second texture-coordinate set of the
 // small face meshes is normalised.

@@ -1,7 +1,7 @@
 #include "figure/shapes_class.h"
 
 #include "figure/joint_table.h"
-#include "plugin/common/session_state.h"
+#include "common/session_state.h"
 
 void shapes_class::set() {
   scale = 100;

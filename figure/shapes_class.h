@@ -3,7 +3,7 @@
 //
 // Its methods are defined in several files, one per concern; each section below names its
 // file. The side files (surfaces, texture coordinates, poses, targets) are in sidefiles/.
-// figure/ includes only itself, the ground floor (plugin/common) and the SDK: never the
+// figure/ includes only itself, the ground floor (common) and the SDK: never the
 // targets, the panel, the window or the side files.
 #pragma once
 
@@ -19,7 +19,7 @@
 #include "figure/vertex_relation.h"
 #include "kelvo/window_interface.h"
 #include "neutral/body_measurements.h"
-#include "plugin/common/session_state.h"
+#include "common/session_state.h"
 
 class save_set;
 

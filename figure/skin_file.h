@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "plugin/common/line_reader.h"
+#include "common/line_reader.h"
 
 class text_stream_interface;
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "kelvo/scene_objects.h"
-#include "plugin/common/report.h"
+#include "common/report.h"
 
 namespace {
 

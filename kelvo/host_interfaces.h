@@ -34,7 +34,7 @@ class text_stream_interface : public host_object_interface {
  public:
   virtual bool is_end() = 0;                        // true when no line is left
   // The next line without its line end, then a NUL; false on failure or at the end. A line
-  // that does not fit in `size` bytes fails and stays next (see plugin/common/line_reader.h).
+  // that does not fit in `size` bytes fails and stays next (see common/line_reader.h).
   virtual bool read_line(char* buffer, int size) = 0;
   virtual void rewind() = 0;
   virtual text_stream_interface& write(const char* text) = 0;  // written as is

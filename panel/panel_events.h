@@ -1,15 +1,14 @@
 // What the panel's controls tell the window that holds them: a row's slider dragged or let
-// go (category rows by slider index, the five macro rows by parameter), a tab chosen.
+// go (category rows by slider index, the five macro rows by parameter), a tab chosen. The
+// window fills these in; the controls only call them.
 #pragma once
 
-class panel_events {
- public:
-  virtual void dragged(int index, float value) = 0;
-  virtual void clicked(int index, float value) = 0;
-  virtual void parameter_dragged(int index, float value) = 0;
-  virtual void parameter_clicked(int index, float value) = 0;
-  virtual void tab_changed(int tab) = 0;
+#include <functional>
 
- protected:
-  ~panel_events() = default;
+struct panel_events {
+  std::function<void(int index, float value)> on_row_drag;
+  std::function<void(int index, float value)> on_row_release;
+  std::function<void(int parameter, float value)> on_parameter_drag;
+  std::function<void(int parameter, float value)> on_parameter_release;
+  std::function<void(int tab)> on_tab;
 };

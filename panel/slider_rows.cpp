@@ -5,15 +5,15 @@ constexpr int row_range_size = 200;
 constexpr int row_spacing = 16;
 }  // namespace
 
-slider::slider(window_interface& parent, panel_events& events_, kv::point_class& position)
+slider::slider(window_interface& parent, const panel_events& events_, kv::point_class& position)
     : draggable_slider_with_stepper(parent, position.x, position.y, row_range_size, "*******************"),
       events(events_) {
   set_fraction(3);
 }
 
-void slider::dragged() { events.dragged(index, get_value()); }
+void slider::dragged() { events.on_row_drag(index, get_value()); }
 
-void slider::clicked() { events.clicked(index, get_value()); }
+void slider::clicked() { events.on_row_release(index, get_value()); }
 
 void slider::renewal(int index_, const char* title_, float value) {
   index = index_;
@@ -22,7 +22,7 @@ void slider::renewal(int index_, const char* title_, float value) {
   show();
 }
 
-parameter_slider::parameter_slider(window_interface& parent, panel_events& events_, int index_, const char* title_)
+parameter_slider::parameter_slider(window_interface& parent, const panel_events& events_, int index_, const char* title_)
     : draggable_slider_with_stepper(parent, 110, 44 + row_spacing * index_, row_range_size, title_),
       events(events_),
       index(index_) {
@@ -31,21 +31,21 @@ parameter_slider::parameter_slider(window_interface& parent, panel_events& event
   set_value(0.5f);
 }
 
-void parameter_slider::dragged() { events.parameter_dragged(index, get_value()); }
+void parameter_slider::dragged() { events.on_parameter_drag(index, get_value()); }
 
-void parameter_slider::clicked() { events.parameter_clicked(index, get_value()); }
+void parameter_slider::clicked() { events.on_parameter_release(index, get_value()); }
 
 void parameter_slider::set_value(float v) { draggable_slider_with_stepper::set_value(v); }
 
 float parameter_slider::get_value() { return draggable_slider_with_stepper::get_value(); }
 
-menu_class::menu_class(window_interface& parent, panel_events& events_, int y)
+menu_class::menu_class(window_interface& parent, const panel_events& events_, int y)
     : tab_class(parent, 0, 10, y, 360, 14, parent.host.gettext("Ethnic|Base|Head|Body|Limbs|Opt.Head|Opt.Body")),
       window(parent),
       events(events_) {}
 
 bool menu_class::value_changed(int, void*) {
-  events.tab_changed(window.get_tab_int_value(*this));
+  events.on_tab(window.get_tab_int_value(*this));
   return true;
 }
 
@@ -54,7 +54,7 @@ sliders::~sliders() {
   rows.clear();
 }
 
-size_t sliders::get_iterator(window_interface& parent, panel_events& events, size_t pos) {
+size_t sliders::get_iterator(window_interface& parent, const panel_events& events, size_t pos) {
   if (pos >= rows.size()) {
     rows.push_back(new slider(parent, events, next_position));
     next_position.y += row_spacing;

@@ -4,7 +4,7 @@
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_guards.h"
 #include "kelvo/scene_objects.h"
-#include "plugin/common/report.h"
+#include "common/report.h"
 #include "plugin/tavrik_window.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "plugin/common/line_reader.h"
+#include "common/line_reader.h"
 
 namespace {
 

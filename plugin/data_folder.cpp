@@ -6,7 +6,7 @@
 
 #include "kelvo/host_interfaces.h"
 #include "kelvo/ref_ptr.h"
-#include "plugin/common/file_checks.h"
+#include "common/file_checks.h"
 #include "plugin/control_file.h"
 #include "plugin/identity.h"
 #include "plugin/tavrik_window.h"

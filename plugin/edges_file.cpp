@@ -3,7 +3,7 @@
 #include <string>
 
 #include "kelvo/host_interfaces.h"
-#include "plugin/common/line_reader.h"
+#include "common/line_reader.h"
 #include "neutral/number_text.h"
 
 std::vector<int32_t> read_edges(text_stream_interface& stream) {

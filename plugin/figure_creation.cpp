@@ -13,9 +13,9 @@
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
 #include "kelvo/sdk_ids.h"
-#include "plugin/common/file_checks.h"
-#include "plugin/common/line_reader.h"
-#include "plugin/common/report.h"
+#include "common/file_checks.h"
+#include "common/line_reader.h"
+#include "common/report.h"
 #include "plugin/edges_file.h"
 #include "plugin/tavrik_window.h"
 

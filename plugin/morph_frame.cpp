@@ -3,7 +3,7 @@
 // measurements refreshed, with the window busy throughout.
 #include "figure/shapes_class.h"
 #include "kelvo/scene_guards.h"
-#include "plugin/common/report.h"
+#include "common/report.h"
 #include "plugin/tavrik_window.h"
 
 // The window turns busy before the change opens and stays busy until it has closed.

@@ -5,7 +5,7 @@
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_guards.h"
 #include "kelvo/scene_objects.h"
-#include "plugin/common/report.h"
+#include "common/report.h"
 
 parameter_slider* tavrik_window::parameter_row(int index) {
   parameter_slider* rows[5] = {gender_slider, age_slider, tone_slider, weight_slider, height_slider};
@@ -57,7 +57,7 @@ void tavrik_window::popup_changed(int item) {
   size_t pos = 0;
   for (int i = 0; i < n; ++i) {
     if (!category.is_view_slider(i)) continue;
-    pos = sliders.get_iterator(*this, *this, pos);
+    pos = sliders.get_iterator(*this, row_events, pos);
     slider* row = sliders.rows[pos];
     row->set_range(category.get_slider_span(i));
     const float v = category.get_slider_value(i);

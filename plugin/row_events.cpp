@@ -3,7 +3,7 @@
 #include "figure/shapes_class.h"
 #include "plugin/tavrik_window.h"
 #include "kelvo/ref_ptr.h"
-#include "plugin/common/report.h"
+#include "common/report.h"
 #include "targets/root_targets_class.h"
 
 namespace {

@@ -23,6 +23,11 @@ root_targets_class tavrik_window::registry_for(figure_session& s) {
 }
 
 tavrik_window::tavrik_window(kelvo_interface& host_) : window_interface(host_) {
+  row_events.on_row_drag = [this](int index, float value) { dragged(index, value); };
+  row_events.on_row_release = [this](int index, float value) { clicked(index, value); };
+  row_events.on_parameter_drag = [this](int index, float value) { parameter_dragged(index, value); };
+  row_events.on_parameter_release = [this](int index, float value) { parameter_clicked(index, value); };
+  row_events.on_tab = [this](int tab) { tab_changed(tab); };
   session.xkelvo = &host_;
   const session_scope use(session);
   get_preference();
@@ -124,13 +129,13 @@ void tavrik_window::initialize(void*) {
   parameter_slider** rows[5] = {&gender_slider, &age_slider, &tone_slider, &weight_slider, &height_slider};
   static_text_class** labels[5] = {&male_label, &old_label, &muscle_label, &heavy_label, &high_label};
   for (int i = 0; i < 5; ++i) {
-    *rows[i] = new parameter_slider(*this, *this, i, host.gettext(row_titles[i]));
+    *rows[i] = new parameter_slider(*this, row_events, i, host.gettext(row_titles[i]));
     *labels[i] = new static_text_class(*this, 0, 356, 44 + 16 * i, 32, 14, host.gettext(row_labels[i]));
   }
   height_slider->set_range(vec3(-1, 0, 1));
   height_slider->set_value(0);
   set_para_slider_active(false);
-  menu = new menu_class(*this, *this, 124);
+  menu = new menu_class(*this, row_events, 124);
   sliders.next_position = kv::point_class(156, bounds.bottom_right.y + 1);
   set_title(host.gettext("product_name"));
   if (session.path_valid) {

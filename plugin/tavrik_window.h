@@ -4,7 +4,7 @@
 //
 // Its methods are defined in several files of this folder, one per concern; each section
 // below names its file. Its controls' classes live in panel/ and tell it what the user did
-// through panel_events.
+// through the callbacks of `row_events`.
 #pragma once
 
 #include <functional>
@@ -17,7 +17,7 @@
 #include "targets/figure_session.h"
 #include "targets/root_targets_class.h"
 
-class tavrik_window : public window_interface, public panel_events {
+class tavrik_window : public window_interface {
  public:
   // The host's window events and the controls' set-up (plugin/tavrik_window.cpp).
   explicit tavrik_window(kelvo_interface& host);
@@ -62,7 +62,7 @@ class tavrik_window : public window_interface, public panel_events {
 
   // The slider panel (plugin/panel_rebuild.cpp).
   void set_para_slider_active(bool active);
-  void tab_changed(int tab) override;
+  void tab_changed(int tab);
   void popup_changed(int item);
   void slider_reflesh();
 
@@ -88,10 +88,10 @@ class tavrik_window : public window_interface, public panel_events {
                    bool refresh_rows = true);
 
   // Row events and the morphs they run (plugin/row_events.cpp).
-  void dragged(int index, float value) override;
-  void clicked(int index, float value) override;
-  void parameter_dragged(int index, float value) override;
-  void parameter_clicked(int index, float value) override;
+  void dragged(int index, float value);
+  void clicked(int index, float value);
+  void parameter_dragged(int index, float value);
+  void parameter_clicked(int index, float value);
   void morph_body(scene_interface* scene, int index, float value);
   void morph_by_parameter(scene_interface* scene, int index, float value);
 
@@ -112,6 +112,8 @@ class tavrik_window : public window_interface, public panel_events {
   // This window's figure: host, data folder, flags, shape parameters and the figure model.
   // Every event the host sends the window makes it current while it runs (session_scope).
   figure_session session;
+  // What the panel's rows and tabs call: the row events and tab changes below.
+  panel_events row_events;
 
   parameter_slider* gender_slider = nullptr;
   parameter_slider* age_slider = nullptr;

@@ -9,7 +9,7 @@
 #   win64-sessions  the 64-bit module with the host's file dialog (so scripted sessions can
 #                answer them), the headless host and the runner; sessions under wine64
 #                compared with the same sessions of the native runner
-#   macos-check  compile plugin/dialogs/filepath_dialog_macos.mm against GNUstep (Objective-C++)
+#   macos-check  compile dialogs/filepath_dialog_macos.mm against GNUstep (Objective-C++)
 #                and link it into a small program
 # Build folders: build-cross-win64, build-cross-win32, build-cross-win64-sessions,
 # build-cross-gnustep in the source tree,
@@ -58,8 +58,8 @@ macos_check() {
   objc_flags=$(gnustep-config --objc-flags | sed 's/-I\(\/[^ ]*\)/-isystem \1/g')
   # shellcheck disable=SC2086
   g++ -x objective-c++ -std=c++17 $objc_flags -Wall -Wextra -Werror -I"$src" \
-    -c "$src/plugin/dialogs/filepath_dialog_macos.mm" -o "$dir/filepath_dialog_macos.o"
-  g++ -std=c++17 -Wall -Wextra -Werror -I"$src" -c "$src/plugin/dialogs/file_type_rules.cpp" \
+    -c "$src/dialogs/filepath_dialog_macos.mm" -o "$dir/filepath_dialog_macos.o"
+  g++ -std=c++17 -Wall -Wextra -Werror -I"$src" -c "$src/dialogs/file_type_rules.cpp" \
     -o "$dir/file_type_rules.o"
   # Linked into a program that calls it (never run here: the panels need a display), so every
   # class and method the source names is resolved against the GNUstep libraries.

@@ -6,8 +6,8 @@
 #include "figure/shapes_class.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
-#include "plugin/common/file_checks.h"
-#include "plugin/common/report.h"
+#include "common/file_checks.h"
+#include "common/report.h"
 #include "sidefiles/save_set.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <system_error>
 
 #include "kelvo/ref_ptr.h"
-#include "plugin/common/line_reader.h"
+#include "common/line_reader.h"
 
 namespace fs = std::filesystem;
 

@@ -4,7 +4,7 @@
 
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
-#include "plugin/common/file_checks.h"
+#include "common/file_checks.h"
 #include "sidefiles/save_set.h"
 #include "targets/figure_session.h"
 #include "targets/root_targets_class.h"

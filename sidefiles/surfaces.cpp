@@ -7,7 +7,7 @@
 #include "figure/shapes_class.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
-#include "plugin/common/file_checks.h"
+#include "common/file_checks.h"
 #include "sidefiles/save_set.h"
 
 namespace fs = std::filesystem;

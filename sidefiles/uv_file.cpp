@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <boost/tokenizer.hpp>
 
-#include "plugin/common/line_reader.h"
+#include "common/line_reader.h"
 #include "neutral/number_text.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "figure/shapes_class.h"
-#include "plugin/common/line_reader.h"
-#include "plugin/common/report.h"
+#include "common/line_reader.h"
+#include "common/report.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
 #include "sidefiles/uv_file.h"

@@ -1,6 +1,6 @@
 #include "targets/extend_parts_target_class.h"
 
-#include "plugin/common/report.h"
+#include "common/report.h"
 #include "targets/figure_session.h"
 #include "targets/parameters.h"
 

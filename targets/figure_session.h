@@ -7,7 +7,7 @@
 #include <array>
 
 #include "figure/shapes_class.h"
-#include "plugin/common/session_state.h"
+#include "common/session_state.h"
 #include "targets/parameters.h"
 
 class figure_session final : public session_state {

@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "plugin/common/report.h"
+#include "common/report.h"
 #include "targets/figure_session.h"
 #include "targets/name_match.h"
 #include "targets/name_tables.h"

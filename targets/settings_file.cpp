@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "neutral/number_text.h"
-#include "plugin/common/line_reader.h"
+#include "common/line_reader.h"
 #include "targets/figure_session.h"
 #include "targets/name_match.h"
 #include "targets/parameters.h"

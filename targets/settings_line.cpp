@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "plugin/common/report.h"
+#include "common/report.h"
 
 void write_setting(text_stream_interface& stream, const char* key, float value) {
   std::string number = format_text("%f", static_cast<double>(value));

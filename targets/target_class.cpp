@@ -8,13 +8,13 @@
 #include "figure/shapes_class.h"
 #include "kelvo/ref_ptr.h"
 #include "neutral/number_text.h"
-#include "plugin/common/line_reader.h"
-#include "plugin/common/report.h"
+#include "common/line_reader.h"
+#include "common/report.h"
 #include "targets/figure_session.h"
 #include "targets/name_match.h"
 
 namespace {
-constexpr char_in_set<blank_chars> is_separator;
+constexpr char_in_set<blank_chars> is_blank;
 }  // namespace
 
 target_line parse_target_line(const char* line, size_t length, target_record& rec, bool has_previous, float scale,
@@ -28,11 +28,11 @@ target_line parse_target_line(const char* line, size_t length, target_record& re
   // of the next one untouched.
   target_record read = rec;
   while (field < 4) {
-    while (p != end && is_separator(*p)) ++p;
+    while (p != end && is_blank(*p)) ++p;
     if (p == end) break;
     if (field == 0) {
       int v;
-      if (take_field(p, end, is_separator, v)) {
+      if (take_field(p, end, is_blank, v)) {
         read.first = v;
         index_known = true;
       } else {
@@ -41,7 +41,7 @@ target_line parse_target_line(const char* line, size_t length, target_record& re
     } else {
       float f;
       // A value that overflows once scaled is as unusable as one that does not parse.
-      if (take_field(p, end, is_separator, f) && std::isfinite(f * scale)) {
+      if (take_field(p, end, is_blank, f) && std::isfinite(f * scale)) {
         float& c = field == 1 ? read.second.x : field == 2 ? read.second.y : read.second.z;
         c = f * scale;
       } else {

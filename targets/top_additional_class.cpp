@@ -2,7 +2,7 @@
 
 #include <iterator>
 
-#include "plugin/common/report.h"
+#include "common/report.h"
 #include "targets/figure_session.h"
 #include "targets/translate.h"
 

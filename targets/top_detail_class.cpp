@@ -1,6 +1,6 @@
 #include "targets/top_detail_class.h"
 
-#include "plugin/common/report.h"
+#include "common/report.h"
 #include "targets/figure_session.h"
 #include "targets/name_match.h"
 #include "targets/parameters.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "plugin/dialogs/file_type_rules.h"
+#include "dialogs/file_type_rules.h"
 
 using namespace std::string_literals;
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "kelvo/host_interfaces.h"
-#include "plugin/dialogs/filepath_dialog.h"
+#include "dialogs/filepath_dialog.h"
 
 namespace {
 

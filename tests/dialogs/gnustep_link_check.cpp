@@ -5,7 +5,7 @@
 #include <cstring>
 #include <string>
 
-#include "plugin/dialogs/filepath_dialog.h"
+#include "dialogs/filepath_dialog.h"
 
 int main(int argc, char** argv) {
   if (argc < 2 || std::strcmp(argv[1], "--ask") != 0) return 0;

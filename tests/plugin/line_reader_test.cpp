@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/app/headless_host.h"
-#include "plugin/common/line_reader.h"
+#include "common/line_reader.h"
 #include "tests/support/test_folder.h"
 
 using namespace std::string_literals;

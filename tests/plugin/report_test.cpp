@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "host/app/headless_host.h"
-#include "plugin/common/report.h"
+#include "common/report.h"
 
 TEST(ReportFold, DistinctTextsAreEachShownAndRepeatsFold) {
   struct case_t {

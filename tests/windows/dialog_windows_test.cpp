@@ -9,7 +9,7 @@
 #include <cstring>
 #include <string>
 
-#include "plugin/dialogs/filepath_dialog.h"
+#include "dialogs/filepath_dialog.h"
 
 namespace {
 

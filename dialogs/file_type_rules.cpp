@@ -1,4 +1,4 @@
-#include "plugin/dialogs/file_type_rules.h"
+#include "dialogs/file_type_rules.h"
 
 std::string make_filter_text(int count, char const** types) {
   std::string filter;

@@ -3,8 +3,8 @@
 // extension of the chosen filter is appended to a name that lacks it, for both kinds.
 #include "kelvo/host_interfaces.h"
 #include "kelvo/ref_ptr.h"
-#include "plugin/dialogs/file_type_rules.h"
-#include "plugin/dialogs/filepath_dialog.h"
+#include "dialogs/file_type_rules.h"
+#include "dialogs/filepath_dialog.h"
 
 bool filepath_dialog(kelvo_interface* host, std::string& path, int count, char const** types, bool open) {
   path.clear();

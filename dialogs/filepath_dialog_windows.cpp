@@ -1,10 +1,10 @@
 // The file dialog on Windows: the common open and save dialogs of comdlg32.
-#include "plugin/dialogs/filepath_dialog.h"
+#include "dialogs/filepath_dialog.h"
 
 #include <windows.h>
 #include <commdlg.h>
 
-#include "plugin/dialogs/file_type_rules.h"
+#include "dialogs/file_type_rules.h"
 
 bool filepath_dialog(kelvo_interface* /*host*/, std::string& path, int count, char const** types, bool open) {
   const std::string filter = make_filter_text(count, types);

@@ -1,4 +1,4 @@
-#include "plugin/common/line_reader.h"
+#include "common/line_reader.h"
 
 #include <algorithm>
 #include <cstdint>

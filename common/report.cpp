@@ -1,4 +1,4 @@
-#include "plugin/common/report.h"
+#include "common/report.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "plugin/common/session_state.h"
+#include "common/session_state.h"
 
 #include <cstdio>
 #include <cstdlib>

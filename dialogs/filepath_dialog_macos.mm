@@ -1,10 +1,10 @@
 // The file dialog on macOS: the Cocoa open and save panels. Built without ARC: the panels'
 // temporaries go to a pool of our own, drained before returning.
-#include "plugin/dialogs/filepath_dialog.h"
+#include "dialogs/filepath_dialog.h"
 
 #import <Cocoa/Cocoa.h>
 
-#include "plugin/dialogs/file_type_rules.h"
+#include "dialogs/file_type_rules.h"
 
 namespace {
 
