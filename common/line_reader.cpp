@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "common/text_lines.h"
+
 #include "kelvo/host_interfaces.h"
 
 namespace {
@@ -84,4 +86,13 @@ bool line_reader::next(std::string& line) {
   if (!next(view)) return false;
   line.assign(view.data(), view.size());
   return true;
+}
+
+std::string read_stream_text(text_stream_interface& stream) {
+  std::string text;
+  for_each_line(stream, [&](std::string_view line) {
+    text.append(line.data(), line.size());
+    text += '\n';
+  });
+  return text;
 }

@@ -1,9 +1,9 @@
 // Fuzz target of the data folder's switches: the first byte says which marker files
 // ("preload", "nopose", "usexml") the folder has, the rest is its control file "kelvo.cnt".
-// The file's reader turns a switch on only where its keyword is written; in the folder, a
-// marker always turns its flag on, a flag is never on without its marker or keyword, the
-// flags are the reader's switches over the markers, and the shape selection is one of its
-// three values.
+// The file's parser turns a switch on only where its keyword is written (and a host stream
+// of the same bytes reads the same); in the folder, a marker always turns its flag on, a flag
+// is never on without its marker or keyword, the flags are the reader's switches over the
+// markers, and the shape selection is one of its three values.
 #include <unistd.h>
 
 #include <cstdint>
@@ -57,9 +57,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fs::remove(folder / "kelvo.cnt", ec);
   const std::string control = data[0] & 8 ? text : std::string();
 
-  targets_test::memory_stream* stream = targets_test::memory_stream::reading(control);
-  const control_switches read = read_control_file(*stream);
-  stream->Release();
+  const control_switches read = parse_control_file(control);
+  {
+    targets_test::memory_stream* stream = targets_test::memory_stream::reading(control);
+    const control_switches streamed = read_control_file(*stream);
+    stream->Release();
+    require(streamed.preload == read.preload && streamed.nopose == read.nopose && streamed.use_xml == read.use_xml &&
+                streamed.view_edges == read.view_edges && streamed.make_head_scale == read.make_head_scale &&
+                streamed.use_ball_joint == read.use_ball_joint && streamed.no_attention == read.no_attention &&
+                streamed.select_shape == read.select_shape,
+            "the stream's reading is the text's");
+  }
   const std::pair<bool, const char*> switches[] = {
       {read.preload, "preload"},       {read.nopose, "nopose"},
       {read.use_xml, "use_xml"},       {read.view_edges, "view_edges"},

@@ -1,5 +1,6 @@
-// Fuzz target of the edge list reader ("edges.data"): any bytes give at most one edge number
-// per line, each a non-negative number written whole on a line of its own.
+// Fuzz target of the edge list parser ("edges.data"): any bytes give at most one edge number
+// per line, each a non-negative number written whole on a line of its own, and a host
+// stream of the same bytes reads the same.
 #include <cstdint>
 #include <set>
 #include <string>
@@ -12,8 +13,10 @@ using fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
+  const std::vector<int32_t> edges = parse_edges(text);
+  // A host stream of the same bytes reads the same.
   targets_test::memory_stream* stream = targets_test::memory_stream::reading(text);
-  const std::vector<int32_t> edges = read_edges(*stream);
+  require(read_edges(*stream) == edges, "the stream's reading is the text's");
   stream->Release();
 
   size_t lines = 1;

@@ -1,5 +1,6 @@
-// Fuzz target of the UV file reader: any bytes read as a UV file give finite pairs, no more
-// face lines than the header claims and a status that says why reading stopped; applied to
+// Fuzz target of the UV file parser: any bytes parsed as a UV file give finite pairs, no more
+// face lines than the header claims and a status that says why reading stopped, and a host
+// stream of the same bytes reads the same; applied to
 // a small host mesh (one quadrilateral, one triangle) they never crash or give a face more
 // corner coordinates than it has corners.
 #include <algorithm>
@@ -54,9 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uv_fixture* fixture = &fixture_once();
   const std::string text(reinterpret_cast<const char*>(data), size);
   {
+    const uv_file file = parse_uv_file(text);
     targets_test::memory_stream* stream = targets_test::memory_stream::reading(text);
-    const uv_file file = read_uv_file(*stream);
+    const uv_file streamed = read_uv_file(*stream);
     stream->Release();
+    bool same = streamed.status == file.status && streamed.face_claim == file.face_claim &&
+                streamed.pairs.size() == file.pairs.size() && streamed.faces.size() == file.faces.size();
+    for (size_t i = 0; same && i < file.pairs.size(); ++i)
+      same = streamed.pairs[i].x == file.pairs[i].x && streamed.pairs[i].y == file.pairs[i].y;
+    for (size_t i = 0; same && i < file.faces.size(); ++i)
+      same = streamed.faces[i].blank == file.faces[i].blank && streamed.faces[i].corners == file.faces[i].corners &&
+             streamed.faces[i].pairs == file.faces[i].pairs;
+    fuzz::require(same, "the stream's reading is the text's");
     for (const vec2& p : file.pairs) fuzz::require(fuzz::finite(p), "finite pairs");
     if (file.status != uv_file::problem::none) {
       fuzz::require(file.faces.empty() && file.face_claim == -1, "no faces read after a failure");

@@ -4,7 +4,7 @@
 
 #include <utility>
 
-#include "common/line_reader.h"
+#include "common/text_lines.h"
 
 namespace {
 
@@ -36,10 +36,14 @@ void read_control_line(const std::string& line, control_switches& into) {
     into.select_shape = -1;
 }
 
-control_switches read_control_file(text_stream_interface& stream) {
+control_switches parse_control_file(std::string_view text) {
   control_switches switches;
-  line_reader lines(stream);
+  text_lines lines(text);
   std::string line;
   while (lines.next(line)) read_control_line(line, switches);
   return switches;
+}
+
+control_switches read_control_file(text_stream_interface& stream) {
+  return parse_control_file(read_stream_text(stream));
 }

@@ -4,6 +4,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 
 class text_stream_interface;
 
@@ -22,5 +23,7 @@ struct control_switches {
 
 // One line: the first keyword found in it decides what it turns on.
 void read_control_line(const std::string& line, control_switches& into);
-// Every line of the stream from its current position.
+// Every line of the text; lines with no keyword are skipped (no error: they switch nothing).
+control_switches parse_control_file(std::string_view text);
+// The same for the rest of a host stream.
 control_switches read_control_file(text_stream_interface& stream);

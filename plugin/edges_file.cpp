@@ -3,14 +3,14 @@
 #include <string>
 
 #include "kelvo/host_interfaces.h"
-#include "common/line_reader.h"
+#include "common/text_lines.h"
 #include "neutral/number_text.h"
 
-std::vector<int32_t> read_edges(text_stream_interface& stream) {
+std::vector<int32_t> parse_edges(std::string_view text) {
   std::vector<int32_t> edges;
   edges.reserve(300);
-  line_reader lines(stream);
-  std::string line;
+  text_lines lines(text);
+  std::string_view line;
   while (lines.next(line)) {
     int v = 0;
     // An edge number names an edge of the mesh: a negative one names none.
@@ -18,3 +18,5 @@ std::vector<int32_t> read_edges(text_stream_interface& stream) {
   }
   return edges;
 }
+
+std::vector<int32_t> read_edges(text_stream_interface& stream) { return parse_edges(read_stream_text(stream)); }

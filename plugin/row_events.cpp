@@ -8,9 +8,11 @@
 
 namespace {
 
-// The guarded part shared by the handlers: no figure or a running frame drops the event.
+// The guarded part shared by the handlers, with the window's session current: no figure or
+// a running frame drops the event.
 template <class F>
 void guarded_event(tavrik_window& w, bool release, F run) {
+  const session_scope use(w.session);
   if (!w.figure_exists() || w.busy) return;
   report_fold fold;
   const kv::ref_ptr<scene_interface> scene(w.host.get_current_scene());
@@ -34,21 +36,17 @@ void tavrik_window::morph_by_parameter(scene_interface* scene, int index, float 
 }
 
 void tavrik_window::clicked(int index, float value) {
-  const session_scope use(session);
   guarded_event(*this, true, [&](scene_interface* s) { morph_body(s, index, value); });
 }
 
 void tavrik_window::dragged(int index, float value) {
-  const session_scope use(session);
   guarded_event(*this, false, [&](scene_interface* s) { morph_body(s, index, value); });
 }
 
 void tavrik_window::parameter_clicked(int index, float value) {
-  const session_scope use(session);
   guarded_event(*this, true, [&](scene_interface* s) { morph_by_parameter(s, index, value); });
 }
 
 void tavrik_window::parameter_dragged(int index, float value) {
-  const session_scope use(session);
   guarded_event(*this, false, [&](scene_interface* s) { morph_by_parameter(s, index, value); });
 }

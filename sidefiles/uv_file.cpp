@@ -2,10 +2,9 @@
 // every field converted whole by the project's number reader.
 #include "sidefiles/uv_file.h"
 
-#include <algorithm>
 #include <boost/tokenizer.hpp>
 
-#include "common/line_reader.h"
+#include "common/text_lines.h"
 #include "neutral/number_text.h"
 
 namespace {
@@ -54,31 +53,9 @@ uv_face_line uv_face(const std::string& line) {
   return face;
 }
 
-bool read_uv_pairs(line_reader& lines, std::vector<vec2>& pairs) {
-  std::string line;
-  const int n = lines.next(line) ? uv_head(line, 'v') : -1;
-  if (n < 1) return false;
-  // The header's count is only a claim: room grows with the pairs actually read, so a
-  // header promising a billion pairs cannot exhaust memory.
-  pairs.reserve(pairs.size() + std::min<size_t>(static_cast<size_t>(n), 1u << 16));
-  for (int i = 0; i < n; ++i) {
-    vec2 uv;
-    if (!lines.next(line) || !uv_pair(line, uv)) return false;
-    pairs.push_back(uv);
-  }
-  return true;
-}
-
-int read_uv_faces(line_reader& lines, std::vector<uv_face_line>& faces) {
-  std::string line;
-  const int claim = lines.next(line) ? uv_head(line, 'f') : -1;
-  for (int i = 0; i < claim && lines.next(line); ++i) faces.push_back(uv_face(line));
-  return claim;
-}
-
-uv_file read_uv_file(text_stream_interface& stream) {
+uv_file parse_uv_file(std::string_view text) {
   uv_file file;
-  line_reader lines(stream);
+  text_lines lines(text);
   std::string line;
   if (!lines.next(line) || line != "<uvfile>") {
     file.status = uv_file::problem::not_uv_file;
@@ -89,3 +66,5 @@ uv_file read_uv_file(text_stream_interface& stream) {
   }
   return file;
 }
+
+uv_file read_uv_file(text_stream_interface& stream) { return parse_uv_file(read_stream_text(stream)); }

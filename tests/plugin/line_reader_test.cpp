@@ -1,5 +1,6 @@
 // The plug-in's line reader over the host's text streams: lines come whole however long,
-// with the NUL bytes they hold, numbered from 1.
+// with the NUL bytes they hold, numbered from 1; the pure readers' lines of a text in memory
+// are the same lines.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -9,6 +10,7 @@
 
 #include "host/app/headless_host.h"
 #include "common/line_reader.h"
+#include "common/text_lines.h"
 #include "tests/support/test_folder.h"
 
 using namespace std::string_literals;
@@ -46,5 +48,19 @@ TEST(LineReader, LinesComeWholeWithTheirNulBytes) {
     }
     s->Release();
     EXPECT_EQ(lines, c.lines) << c.content.substr(0, 40);
+
+    // The same bytes in memory, and the stream's text read back whole, give the same lines.
+    s = host.open_text_stream(file.string().c_str(), true);
+    const std::string streamed = read_stream_text(*s);
+    s->Release();
+    for (const std::string& text : {c.content, streamed}) {
+      text_lines in_memory(text);
+      std::vector<std::string> split;
+      while (in_memory.next(line)) {
+        split.push_back(line);
+        EXPECT_EQ(in_memory.number(), static_cast<int>(split.size()));
+      }
+      EXPECT_EQ(split, c.lines) << text.substr(0, 40);
+    }
   }
 }
