@@ -84,7 +84,7 @@ bool skin_text_reader::header() {
 int skin_text_reader::block(const std::string* first, skin_block& out, bool& kept) {
   kept = false;
   if (depth_ >= max_depth) {
-    damaged_at(lines_.number());
+    damaged_at(line_number());
     return 0;
   }
   ++depth_;
@@ -100,7 +100,7 @@ int skin_text_reader::block_at_depth(const std::string* first, skin_block& out, 
   } else {
     header = *first;
   }
-  const int header_line = lines_.number();
+  const int header_line = line_number();
   size_t p = 0;
   if (!header.empty() && header[0] == '{') p = 1;
   const size_t c1 = header.find(':', p);
@@ -120,13 +120,13 @@ int skin_text_reader::block_at_depth(const std::string* first, skin_block& out, 
   out.name = header.substr(c1 + 1, c2 - c1 - 1);
   out.number = static_cast<int>(count);
   if (!vertex_lines(out.number, out)) {
-    damaged_at(lines_.number() + 1);  // the file ends inside the block's vertex lines
+    damaged_at(line_number() + 1);  // the file ends inside the block's vertex lines
     return 0;
   }
   for (;;) {
     std::string next;
     if (!read(next)) {
-      damaged_at(lines_.number() + 1);  // the block is never closed
+      damaged_at(line_number() + 1);  // the block is never closed
       return 0;
     }
     if (!next.empty() && next[0] == '{') {
@@ -138,7 +138,7 @@ int skin_text_reader::block_at_depth(const std::string* first, skin_block& out, 
       continue;
     }
     if (!next.empty() && next[0] == '}') return 1;
-    damaged_at(lines_.number());
+    damaged_at(line_number());
     return 0;
   }
 }
@@ -154,7 +154,7 @@ bool skin_text_reader::vertex_lines(int number, skin_block& out) {
     int vertex = 0, count = 0;
     const char* p = read_int_field(line.c_str(), vertex);
     if (p != nullptr) p = read_int_field(p, count);
-    if (p == nullptr) damaged_at(lines_.number());
+    if (p == nullptr) damaged_at(line_number());
     for (int b = 0; p != nullptr && b < count && *p != 0; ++b) {
       float weight = 0;
       p = read_skin_weight(p, weight);
@@ -163,7 +163,7 @@ bool skin_text_reader::vertex_lines(int number, skin_block& out) {
       // A weight that does not convert (or overflows its float) drops its binding, like a
       // joint that is not found: it would ruin every posed vertex.
       if (!std::isfinite(weight)) {
-        damaged_at(lines_.number());
+        damaged_at(line_number());
         continue;
       }
       if (closed) out.bindings.push_back(skin_binding{weight, reference});
@@ -171,6 +171,11 @@ bool skin_text_reader::vertex_lines(int number, skin_block& out) {
     out.line_ends.push_back(out.bindings.size());
   }
   return true;
+}
+
+skin_file parse_skin_file(std::string_view text) {
+  skin_text_reader reader(text);
+  return read_skin_file(reader);
 }
 
 skin_file read_skin_file(text_stream_interface& stream) {

@@ -3,10 +3,13 @@
 // No host, no scene: names are looked up and weights written by `skin_importer`.
 #pragma once
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/line_reader.h"
+#include "common/text_lines.h"
 
 class text_stream_interface;
 
@@ -49,11 +52,13 @@ const char* read_joint_reference(const char* text, std::string& reference, bool&
 // The names of a closed reference, in order.
 std::vector<std::string> joint_names(const std::string& reference);
 
-// The file's rules over a line stream, step by step, for readers that take a block or a run
-// of vertex lines at a time; `read_skin_file` reads the whole file with it.
+// The file's rules over its lines, step by step, for readers that take a block or a run of
+// vertex lines at a time; `read_skin_file` reads the whole file with it. The lines come from
+// a text in memory or, one at a time as they are asked for, from a host stream.
 class skin_text_reader {
  public:
-  explicit skin_text_reader(text_stream_interface& stream) : lines_(stream) {}
+  explicit skin_text_reader(std::string_view text) : text_lines_(std::in_place, text) {}
+  explicit skin_text_reader(text_stream_interface& stream) : stream_lines_(std::in_place, stream) {}
   // Reads the first line: true when it is "<skinfile>".
   bool header();
   // Reads one block whose header line is `first` (a child's "{" line already read) or the
@@ -65,20 +70,24 @@ class skin_text_reader {
   bool vertex_lines(int number, skin_block& out);
   int damaged_line() const { return damaged_line_; }
   // Marks the file damaged at the line after the last one read (a failure outside the rules).
-  void damaged_after_last() { damaged_at(lines_.number() + 1); }
+  void damaged_after_last() { damaged_at(line_number() + 1); }
 
  private:
-  bool read(std::string& line) { return lines_.next(line); }
+  bool read(std::string& line) { return text_lines_ ? text_lines_->next(line) : stream_lines_->next(line); }
+  int line_number() const { return text_lines_ ? text_lines_->number() : stream_lines_->number(); }
   void damaged_at(int line) {
     if (damaged_line_ == 0) damaged_line_ = line;
   }
   int block_at_depth(const std::string* first, skin_block& out, bool& kept);
-  line_reader lines_;
+  std::optional<text_lines> text_lines_;
+  std::optional<line_reader> stream_lines_;
   int damaged_line_ = 0;
   int depth_ = 0;  // blocks being read
 };
 
-// Reads a whole skin file from the stream's current position.
+// A whole skin file.
+skin_file parse_skin_file(std::string_view text);
+// The same from the stream's current position.
 skin_file read_skin_file(text_stream_interface& stream);
 // The same through a reader the caller keeps (to know how far it got when reading failed).
 skin_file read_skin_file(skin_text_reader& reader);

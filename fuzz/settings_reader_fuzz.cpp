@@ -2,8 +2,9 @@
 // holding targets of every category (files whose names only begin with a region's name among
 // them) must never crash nor index past a list; every vertex of the figure and every stored
 // parameter stays finite and within the values a file may set; the lines read and refused
-// add up to no more than the file's lines; a file without a setting leaves the figure as it
-// was; and the file the figure is then saved as loads back into the same settings.
+// add up to no more than the file's lines; the bytes parse as a host stream of them reads; a
+// file without a setting leaves the figure as it was; and the file the figure is then saved
+// as loads back into the same settings.
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -143,13 +144,21 @@ std::string settings_reader_invariants(const uint8_t* data, size_t size) {
   const std::vector<float> untouched = figure_state();
 
   fresh_figure(root);
+  const settings_content parsed = root.parse_morph(text);
   const settings_content content = load(root, text);
+  bool same = parsed.bad_lines == content.bad_lines && parsed.first_bad_line == content.first_bad_line &&
+              parsed.entries.size() == content.entries.size();
+  for (size_t i = 0; same && i < parsed.entries.size(); ++i) {
+    const settings_content::entry &a = parsed.entries[i], &b = content.entries[i];
+    same = a.kind == b.kind && a.index == b.index && a.name == b.name && a.value == b.value;
+  }
+  if (!same) return "a host stream of the bytes reads as the bytes parse";
   for (int v = 0; v < 64; ++v)
     if (!fuzz::finite(targets_test::displacement(v))) return "every vertex stays finite";
   for (float p : session.parameters)
-    if (!within_limit(p)) return "body session.parameters within the values a file may set";
+    if (!within_limit(p)) return "body parameters within the values a file may set";
   for (float p : session.extend_parameters)
-    if (!within_limit(p)) return "extended session.parameters within the values a file may set";
+    if (!within_limit(p)) return "extended parameters within the values a file may set";
   if (!within_limit(session.neutral_weight)) return "the neutral share within the values a file may set";
   const size_t lines = std::count(text.begin(), text.end(), '\n') + (!text.empty() && text.back() != '\n');
   if (content.entries.size() + static_cast<size_t>(content.bad_lines) > lines) return "no more settings and bad lines than lines";

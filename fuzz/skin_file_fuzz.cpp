@@ -1,5 +1,6 @@
-// Fuzz target of the skin file reader: any bytes read as a skin file give a block tree with
-// no more vertex lines than each header claims, finite weights and closed joint references;
+// Fuzz target of the skin file parser: any bytes parsed as a skin file give a block tree with
+// no more vertex lines than each header claims, finite weights and closed joint references,
+// and a host stream of the same bytes reads the same tree;
 // bound onto a small figure they leave every skin entry on a joint of the scene with a finite
 // weight, and the scene's change bracket and every shape's skin editing closed.
 #include <algorithm>
@@ -37,6 +38,17 @@ void check_block(const skin_block& block, int depth) {
   for (const skin_block& child : block.children) check_block(child, depth + 1);
 }
 
+bool same_block(const skin_block& a, const skin_block& b) {
+  if (a.type != b.type || a.name != b.name || a.number != b.number || a.line_ends != b.line_ends ||
+      a.bindings.size() != b.bindings.size() || a.children.size() != b.children.size())
+    return false;
+  for (std::size_t i = 0; i < a.bindings.size(); ++i)
+    if (a.bindings[i].weight != b.bindings[i].weight || a.bindings[i].reference != b.bindings[i].reference) return false;
+  for (std::size_t i = 0; i < a.children.size(); ++i)
+    if (!same_block(a.children[i], b.children[i])) return false;
+  return true;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -50,11 +62,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   const std::string text(reinterpret_cast<const char*>(data), size);
   {
-    targets_test::memory_stream* parsed = targets_test::memory_stream::reading(text);
-    const skin_file file = read_skin_file(*parsed);
-    parsed->Release();
+    const skin_file file = parse_skin_file(text);
     require(file.has_header || (file.blocks.empty() && file.damaged_line == 1), "nothing read without the header");
     for (const skin_block& block : file.blocks) check_block(block, 1);
+    targets_test::memory_stream* parsed = targets_test::memory_stream::reading(text);
+    const skin_file streamed = read_skin_file(*parsed);
+    parsed->Release();
+    bool same = streamed.has_header == file.has_header && streamed.damaged_line == file.damaged_line &&
+                streamed.blocks.size() == file.blocks.size();
+    for (std::size_t i = 0; same && i < file.blocks.size(); ++i) same = same_block(streamed.blocks[i], file.blocks[i]);
+    require(same, "the stream's reading is the text's");
   }
 
   targets_test::memory_stream* stream = targets_test::memory_stream::reading(text);

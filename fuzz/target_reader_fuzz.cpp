@@ -1,10 +1,12 @@
-// Fuzz target of the `.target` reader: any bytes read as a target file give one record per
+// Fuzz target of the `.target` parser: any bytes parsed as a target file give one record per
 // line of the file (a line whose index cannot be read and has no record before it to lend
-// one gives none, and says so), finite offsets and a target marked as read at weight 0; each
-// line given to the line parser on its own is told apart as empty, end or record.
+// one gives none, and says so) and finite offsets; a target loading a host stream of the same
+// bytes gets the same records and is marked as read at weight 0; each line given to the line
+// parser on its own is told apart as empty, end or record.
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "figure/shapes_class.h"
 #include "neutral/number_text.h"
@@ -26,7 +28,7 @@ const char_in_set<blank_chars> separator;
 // the first that holds only separators.
 size_t record_lines(const std::string& text) {
   size_t count = 0;
-  size_t start = 0;
+  size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;  // a byte order mark is no line's
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
@@ -46,17 +48,23 @@ size_t record_lines(const std::string& text) {
 std::string target_reader_invariants(const uint8_t* data, size_t size) {
   base.scale = 100;
   const std::string text(reinterpret_cast<const char*>(data), size);
-  targets_test::memory_stream* stream = targets_test::memory_stream::reading(text);
-  target_class t;
-  const bool error = t.load(stream);
-  stream->Release();
-
-  if (t.need_load || t.value != 0) return "a read target is marked as read, at weight 0";
-  for (const target_record& r : t.records)
+  std::vector<target_record> records;
+  const bool error = parse_target(text, 100, records);
+  for (const target_record& r : records)
     if (!fuzz::finite(r.second)) return "finite offsets";
   const size_t lines = record_lines(text);
-  if (t.records.size() > lines) return "no more records than lines";
-  if (t.records.size() < lines && !error) return "a line without a record is reported";
+  if (records.size() > lines) return "no more records than lines";
+  if (records.size() < lines && !error) return "a line without a record is reported";
+
+  targets_test::memory_stream* stream = targets_test::memory_stream::reading(text);
+  target_class t;
+  const bool streamed_error = t.load(stream);
+  stream->Release();
+  if (t.need_load || t.value != 0) return "a read target is marked as read, at weight 0";
+  if (streamed_error != error || t.records.size() != records.size()) return "the stream's reading is the text's";
+  for (size_t i = 0; i < records.size(); ++i)
+    if (t.records[i].first != records[i].first || !(t.records[i].second == records[i].second))
+      return "the stream's reading is the text's";
 
   // The whole input as one line, separators and all.
   target_record rec(3, vec3(1, 2, 3));

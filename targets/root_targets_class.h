@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "targets/top_targets_base.h"
@@ -68,6 +69,8 @@ class root_targets_class {
   // Reads a settings file without applying anything, so that a file holding no setting can
   // be refused before the figure is reset for it.
   settings_content read_morph(text_stream_interface& stream);
+  // The same for a settings file's text: reads no file and changes nothing.
+  settings_content parse_morph(std::string_view text);
   // Applies what a settings file held, onto a figure whose targets all stand at weight 0.
   void apply_morph(const settings_content& content);
   // Reads and applies; returns what was read.

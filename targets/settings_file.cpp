@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "neutral/number_text.h"
-#include "common/line_reader.h"
+#include "common/text_lines.h"
 #include "targets/figure_session.h"
 #include "targets/name_match.h"
 #include "targets/parameters.h"
@@ -70,8 +70,12 @@ void root_targets_class::save_morph(text_stream_interface& stream, std::string& 
 }
 
 settings_content root_targets_class::read_morph(text_stream_interface& stream) {
+  return parse_morph(read_stream_text(stream));
+}
+
+settings_content root_targets_class::parse_morph(std::string_view file_text) {
   settings_content content;
-  line_reader lines(stream);
+  text_lines lines(file_text);
   std::string text;
   while (lines.next(text)) {
     const size_t first = text.find_first_not_of(' ');

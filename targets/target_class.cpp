@@ -9,6 +9,7 @@
 #include "kelvo/ref_ptr.h"
 #include "neutral/number_text.h"
 #include "common/line_reader.h"
+#include "common/text_lines.h"
 #include "common/report.h"
 #include "targets/figure_session.h"
 #include "targets/name_match.h"
@@ -93,14 +94,17 @@ bool target_class::load() {
   return failed;
 }
 
-bool target_class::load(text_stream_interface* stream) {
-  records.reserve(400);
-  const float scale = current_session().base.scale;
+namespace {
+
+// The records of every line `lines` gives (a text's lines, or a stream's one at a time: the
+// stream is read as it goes, not copied first, since the registry reads thousands of files).
+template <typename Lines>
+bool read_target_lines(Lines& lines, float scale, std::vector<target_record>& records) {
+  records.reserve(records.size() + 400);
   bool error = false;
   target_record rec(0, vec3::black);  // a first record without offsets gets zero components
   bool has_previous = !records.empty();
   if (has_previous) rec = records.back();
-  line_reader lines(*stream);
   std::string_view line;
   while (lines.next(line)) {
     const target_line kind = parse_target_line(line.data(), line.size(), rec, has_previous, scale, error);
@@ -109,6 +113,19 @@ bool target_class::load(text_stream_interface* stream) {
     records.push_back(rec);
     has_previous = true;
   }
+  return error;
+}
+
+}  // namespace
+
+bool parse_target(std::string_view text, float scale, std::vector<target_record>& records) {
+  text_lines lines(text);
+  return read_target_lines(lines, scale, records);
+}
+
+bool target_class::load(text_stream_interface* stream) {
+  line_reader lines(*stream);
+  const bool error = read_target_lines(lines, current_session().base.scale, records);
   need_load = false;
   value = 0;
   return error;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -21,6 +22,11 @@ enum class target_line { skip, end, record, no_record };
 // fails with no previous record to fall back on is `no_record`: nothing says which vertex it is.
 target_line parse_target_line(const char* line, size_t length, target_record& rec, bool has_previous, float scale,
                               bool& error);
+
+// The records of a target file's text, appended to `records` (whose last record, when there
+// is one, is the fallback of the first line), with offsets times `scale`; true when a field
+// failed to parse. Reading stops at a line of separators only.
+bool parse_target(std::string_view text, float scale, std::vector<target_record>& records);
 
 // One record as a target file holds it, the line parse_target_line reads back: the vertex
 // number and the offset in base-mesh units ("%i %f %f %f" and a line end).

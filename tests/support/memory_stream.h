@@ -72,9 +72,11 @@ class memory_stream final : public text_stream_interface {
   std::string written;
 
  private:
+  // Lines as the host's file streams give them: split at '\n', a '\r' before it and a byte
+  // order mark at the start dropped.
   static std::vector<std::string> split(const std::string& text) {
     std::vector<std::string> out;
-    size_t start = 0;
+    size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     while (start < text.size()) {
       size_t end = text.find('\n', start);
       if (end == std::string::npos) end = text.size();
