@@ -1,5 +1,5 @@
-// Fuzz target of the window layout reader: any bytes either give a laid-out document or a
-// layout_error with a message; a laid-out document has every control of positive size
+// Fuzz target of the window layout parser: any bytes either give a laid-out document or a
+// read result with a reason (never an exception); a laid-out document has every control of positive size
 // inside the palette's bounds, and non-empty, distinct control ids.
 #include <cstdint>
 #include <set>
@@ -20,13 +20,14 @@ bool inside(const kv::rectangle_class& r, const kv::rectangle_class& bounds) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  kelvo_window::layout_document doc;
-  try {
-    doc = kelvo_window::load_layout(std::string(reinterpret_cast<const char*>(data), size), "fuzz.xml");
-  } catch (const kelvo_window::layout_error& e) {
-    require(std::string(e.what()).find("fuzz.xml") != std::string::npos, "a layout error names the document");
+  const kvh::parsed<kelvo_window::layout_document> read =
+      kelvo_window::parse_layout(std::string(reinterpret_cast<const char*>(data), size));
+  if (!read.result.ok()) {
+    require(read.result.line >= 0, "a failure's line is a line or none");
+    require(read.value.items.empty(), "a failure lays out nothing");
     return 0;
   }
+  const kelvo_window::layout_document& doc = read.value;
   require(doc.bounds.width() >= 0 && doc.bounds.height() >= 0, "palette of non-negative size");
   for (const kelvo_window::layout_item& item : doc.items) {
     require(item.rect.width() >= 0 && item.rect.height() >= 0, "control of non-negative size");

@@ -1,9 +1,8 @@
-// Fuzz target of the string-table reader: any bytes either give a table or an error with a
-// message; in a table every id the document lists is found, the first entry of an id wins,
+// Fuzz target of the string-table parser: any bytes either give a table or a read result
+// with a reason (never an exception); in a table every id the document lists is found, the first entry of an id wins,
 // and an id that is missing comes back as itself.
 #include <cstdint>
 #include <cstring>
-#include <stdexcept>
 #include <string>
 
 #include "host/window/string_table.h"
@@ -13,13 +12,13 @@ using fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  kelvo_window::string_table table;
-  try {
-    table = kelvo_window::string_table::parse(text, "fuzz.xml");
-  } catch (const std::runtime_error& e) {
-    require(std::string(e.what()).find("fuzz.xml") != std::string::npos, "a table error names the document");
+  kvh::parsed<kelvo_window::string_table> read = kelvo_window::string_table::parse(text);
+  if (!read.result.ok()) {
+    require(read.result.line >= 0, "a failure's line is a line or none");
+    require(read.value.entry_count() == 0, "a failure gives no table");
     return 0;
   }
+  kelvo_window::string_table& table = read.value;
   require(table.entry_count() >= 0, "entry count not negative");
   // A missing id comes back as itself, from storage of the table's own.
   const std::string probe = "\x01probe:" + std::to_string(size);

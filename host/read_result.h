@@ -1,5 +1,6 @@
 // How a reader of the host's own files ended: read, or stopped with a reason and the line it
-// stopped at. Surface and pose files report through it; bad input never throws.
+// stopped at. Surface, pose, layout and string table files report through it; bad input
+// never throws.
 #pragma once
 
 #include <string>
@@ -14,6 +15,10 @@ struct read_result {
   bool ok() const { return error.empty(); }
   // The reason as messages give it: "line N: <error>", or the error alone.
   std::string message() const { return line > 0 ? "line " + std::to_string(line) + ": " + error : error; }
+  // The reason after the document's name and line: "<source>:N: <error>" or "<source>: <error>".
+  std::string located(const std::string& source) const {
+    return source + (line > 0 ? ":" + std::to_string(line) : std::string()) + ": " + error;
+  }
   static read_result failed(std::string error, int line = 0) { return {std::move(error), line}; }
 };
 

@@ -6,6 +6,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "host/streams/text_stream.h"
 #include "host/window/layout_loader.h"
 #include "host/window/xml_text.h"
 #include "kelvo/unknown_interface.h"
@@ -25,7 +26,11 @@ bool is_resource_name(const std::string& id) {
 headless_window_service::headless_window_service(std::string resource_folder, std::string language,
                                                  window_service_options options_)
     : folder(std::move(resource_folder)), lang(std::move(language)), options(options_) {
-  table = kelvo_window::string_table::load(folder + "/" + lang + "/strings.xml");
+  const std::string strings = folder + "/" + lang + "/strings.xml";
+  kvh::parsed<kelvo_window::string_table> read = kelvo_window::string_table::load(strings);
+  // Without its texts the window service cannot start: the host says so and stops.
+  if (!read.result.ok()) throw std::runtime_error(read.result.located(strings));
+  table = std::move(read.value);
   error_output = [](const std::string& message) { std::cerr << "kelvo host: " << message << "\n"; };
 }
 
@@ -128,13 +133,17 @@ bool headless_window_service::load_kvul(window_interface& w, const char* id, lay
     return false;
   }
   const std::string path = folder + "/" + lang + "/" + name + ".xml";
-  kelvo_window::layout_document doc;
-  try {
-    doc = kelvo_window::load_layout(kelvo_window::read_file(path), path);
-  } catch (const std::exception& e) {
-    report(std::string("layout '") + name + "': " + e.what());
+  std::string text;
+  if (!kvh::read_file(path, text)) {
+    report("layout '" + name + "': cannot read " + path);
     return false;
   }
+  const kvh::parsed<kelvo_window::layout_document> read = kelvo_window::parse_layout(text);
+  if (!read.result.ok()) {
+    report("layout '" + name + "': " + read.result.located(path));
+    return false;
+  }
+  const kelvo_window::layout_document& doc = read.value;
   std::vector<kv::control_record*> built;
   for (const kelvo_window::layout_item& item : doc.items) {
     if (item.spacer) continue;

@@ -44,6 +44,13 @@ namespace {
 
 using xml_node = rapidxml::xml_node<>;
 
+// Why a document cannot be read or laid out, and its line (0 when no one line is to blame):
+// thrown inside the reader only, parse_layout gives it as its read result.
+struct layout_error {
+  std::string problem;
+  int line;
+};
+
 // The largest width or height of a laid-out box, far beyond any screen.
 constexpr long long max_extent = 1 << 20;
 
@@ -68,7 +75,7 @@ struct node {
 
 class reader {
  public:
-  reader(const std::string& source_, std::vector<char>& buffer_) : source(source_), buffer(buffer_) {}
+  explicit reader(std::vector<char>& buffer_) : buffer(buffer_) {}
 
   layout_document read() {
     rapidxml::xml_document<> doc;
@@ -98,9 +105,9 @@ class reader {
   }
 
  private:
-  [[noreturn]] void fail(const std::string& message) { throw layout_error(source + ": " + message); }
+  [[noreturn]] void fail(const std::string& message) { throw layout_error{message, 0}; }
   [[noreturn]] void fail_at(const char* where, const std::string& message) {
-    throw layout_error(source + ":" + std::to_string(line_of(buffer, where)) + ": " + message);
+    throw layout_error{message, line_of(buffer, where)};
   }
 
   bool flag(const std::string& value, const std::string& attribute, const std::string& owner) {
@@ -241,7 +248,6 @@ class reader {
     }
   }
 
-  const std::string& source;
   std::vector<char>& buffer;
   layout_document doc_out;
 };
@@ -263,9 +269,16 @@ bool kind_from_name(const std::string& name, control_kind& kind) {
   return false;
 }
 
-layout_document load_layout(const std::string& text, const std::string& source) {
+kvh::parsed<layout_document> parse_layout(const std::string& text) {
   std::vector<char> buffer = parse_buffer(text);
-  return reader(source, buffer).read();
+  kvh::parsed<layout_document> out;
+  try {
+    out.value = reader(buffer).read();
+  } catch (const layout_error& e) {
+    out.value = layout_document();
+    out.result = kvh::read_result::failed(e.problem, e.line);
+  }
+  return out;
 }
 
 }  // namespace kelvo_window

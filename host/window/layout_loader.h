@@ -7,16 +7,10 @@
 #include <vector>
 
 #include "kelvo/kv_types.h"
+#include "host/read_result.h"
 #include "kelvo/window_service.h"
 
 namespace kelvo_window {
-
-// A layout document that cannot be read or laid out; the message names the document,
-// where possible the line or the control, and the problem.
-class layout_error : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
 
 // One `control` element, placed. Spacers are kept too, so the document can be inspected;
 // the window service builds controls only for the others.
@@ -40,8 +34,10 @@ struct layout_document {
   kv::rectangle_class bounds;      // the palette, margins included, from the client origin
 };
 
-// Parses and lays out a layout document; `source` names it in messages. Throws layout_error.
-layout_document load_layout(const std::string& text, const std::string& source);
+// Parses and lays out a layout document. A document that cannot be read or laid out gives
+// the problem (naming, where possible, the control) and its line; `located(source)` puts the
+// document's name in front.
+kvh::parsed<layout_document> parse_layout(const std::string& text);
 
 // Name of a control kind as layout documents and dumps write it ("push_button", ...), and back.
 const char* kind_name(control_kind kind);

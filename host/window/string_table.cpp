@@ -7,40 +7,53 @@
 
 #include <rapidxml/rapidxml.hpp>
 
+#include "host/streams/text_stream.h"
 #include "host/window/xml_text.h"
 
 namespace kelvo_window {
 
-string_table string_table::load(const std::string& path) { return parse(read_file(path), path); }
+kvh::parsed<string_table> string_table::load(const std::string& path) {
+  std::string text;
+  if (!kvh::read_file(path, text)) return {string_table(), kvh::read_result::failed("cannot read the file")};
+  return parse(std::move(text));
+}
 
-string_table string_table::parse(std::string text, const std::string& source) {
+kvh::parsed<string_table> string_table::parse(std::string text) {
+  using kvh::read_result;
+  kvh::parsed<string_table> out;
   std::vector<char> buffer = parse_buffer(text);
   rapidxml::xml_document<> doc;
   try {
     doc.parse<rapidxml::parse_default>(buffer.data());
   } catch (const rapidxml::parse_error& e) {
-    throw std::runtime_error(source + ":" + std::to_string(line_of(buffer, e.where<char>())) +
-                             ": not a well-formed string table: " + e.what());
+    out.result = read_result::failed(std::string("not a well-formed string table: ") + e.what(),
+                                     line_of(buffer, e.where<char>()));
+    return out;
   }
   rapidxml::xml_node<>* root = doc.first_node();
-  if (root == nullptr || std::string(root->name()) != "strings")
-    throw std::runtime_error(source + ": the document element must be 'strings'");
-
-  string_table table;
+  if (root == nullptr || std::string(root->name()) != "strings") {
+    out.result = read_result::failed("the document element must be 'strings'");
+    return out;
+  }
+  string_table& table = out.value;
   for (rapidxml::xml_node<>* n = root->first_node(); n != nullptr; n = n->next_sibling()) {
     const std::string name = n->name();
-    if (name != "string") throw std::runtime_error(source + ": unexpected element '" + name + "' in 'strings'");
+    if (name != "string") {
+      out = {string_table(), read_result::failed("unexpected element '" + name + "' in 'strings'")};
+      return out;
+    }
     rapidxml::xml_attribute<>* id = n->first_attribute("id");
     rapidxml::xml_attribute<>* value = n->first_attribute("value");
     if (id == nullptr || value == nullptr) {
       const std::string which = id == nullptr ? "id" : "value";
-      throw std::runtime_error(source + ": entry " + std::to_string(table.entries + 1) + " has no '" + which +
-                               "' attribute");
+      const int entry = table.entries + 1;
+      out = {string_table(), read_result::failed("entry " + std::to_string(entry) + " has no '" + which + "' attribute")};
+      return out;
     }
     table.values.emplace(id->value(), value->value());  // keeps the first entry of a repeated id
     ++table.entries;
   }
-  return table;
+  return out;
 }
 
 const char* string_table::lookup(const char* id) {

@@ -2,10 +2,11 @@
 // id. Missing ids come back as themselves, from storage that lives as long as the table.
 #pragma once
 
-#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+
+#include "host/read_result.h"
 
 namespace kelvo_window {
 
@@ -13,10 +14,11 @@ class string_table {
  public:
   string_table() = default;
 
-  // Reads a table file; throws std::runtime_error naming the file and the problem.
-  static string_table load(const std::string& path);
-  // Parses a table from text; `source` names it in error messages.
-  static string_table parse(std::string text, const std::string& source);
+  // Parses a table from text: the table, or why the text is no table (and its line; the
+  // result's `located(source)` names the document).
+  static kvh::parsed<string_table> parse(std::string text);
+  // The same for a table file; a file that cannot be read is a failed result too.
+  static kvh::parsed<string_table> load(const std::string& path);
 
   // The value of `id`. When an id occurs more than once the first entry in document order
   // wins. A missing id is returned as itself (a copy kept by the table, so the pointer

@@ -9,16 +9,17 @@
 #include "tests/support/test_windows.h"
 
 using kelvo_window::layout_document;
-using kelvo_window::layout_error;
 using kelvo_window::layout_item;
-using kelvo_window::load_layout;
+using kelvo_window::parse_layout;
 using namespace window_test;
 
 namespace {
 
 layout_document window_layout(const std::string& lang) {
   const std::string path = bundle_resources() + "/" + lang + "/window_id.xml";
-  return load_layout(kelvo_window::read_file(path), path);
+  const kvh::parsed<layout_document> read = parse_layout(kelvo_window::read_file(path));
+  EXPECT_TRUE(read.result.ok()) << read.result.located(path);
+  return read.value;
 }
 
 const layout_item& item(const layout_document& doc, const std::string& id) {
@@ -167,7 +168,7 @@ TEST(main_layout_documents, CarryTheControlAttributes) {
 }
 
 TEST(layout_loader, LaysOutBoxesWithMarginsAndDefaultSizes) {
-  const layout_document doc = load_layout(
+  const kvh::parsed<layout_document> read = parse_layout(
       "<palette vartical='true' margins='3 5 7 11'>"
       "  <hbox margins='1 1 1 1'>"
       "    <control id='a' kind='push_button' label='OK'/>"     // 2 characters: 10 + 10 wide
@@ -175,8 +176,9 @@ TEST(layout_loader, LaysOutBoxesWithMarginsAndDefaultSizes) {
       "    <control id='b' kind='static_text' label='日本'/>"    // 2 wide characters: 20
       "  </hbox>"
       "  <control id='c' kind='number' label='Ab' unit='cm' columns='3'/>"  // 12 + 17 + 12
-      "</palette>",
-      "inline");
+      "</palette>");
+  ASSERT_TRUE(read.result.ok()) << read.result.located("inline");
+  const layout_document& doc = read.value;
   EXPECT_EQ(item(doc, "a").rect, kv::rectangle_class({4, 6}, {24, 20}));
   EXPECT_EQ(item(doc, "dummy").rect, kv::rectangle_class({24, 6}, {28, 36}));
   EXPECT_EQ(item(doc, "b").rect, kv::rectangle_class({28, 6}, {48, 20}));
@@ -207,12 +209,11 @@ TEST(layout_loader, RefusesBrokenDocumentsWithAClearMessage) {
            bad_case{"<palette><control id='n' kind='number' number='float'/></palette>", "'integer' or 'real'"},
            bad_case{"", "empty"},
        }) {
-    try {
-      load_layout(c.text, "broken.xml");
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const layout_error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what() << "\nfor: " << c.text;
-    }
+    const kvh::parsed<layout_document> read = parse_layout(c.text);
+    const std::string said = read.result.located("broken.xml");
+    EXPECT_FALSE(read.result.ok()) << "accepted: " << c.text;
+    EXPECT_TRUE(read.value.items.empty()) << c.text;
+    EXPECT_NE(said.find(c.message), std::string::npos) << said << "\nfor: " << c.text;
   }
 }
 

@@ -94,11 +94,10 @@ TEST(strings, RefusesAMissingLanguageOrABrokenTable) {
                             bad_case{"<table/>", "must be 'strings'"},
                             bad_case{"<strings><string id='a'/></strings>", "entry 1 has no 'value'"},
                             bad_case{"<strings><string id='a' value=''/><text/></strings>", "unexpected element 'text'"}}) {
-    try {
-      kelvo_window::string_table::parse(c.text, "t.xml");
-      ADD_FAILURE() << "accepted: " << c.text;
-    } catch (const std::runtime_error& e) {
-      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
-    }
+    const kvh::parsed<kelvo_window::string_table> read = kelvo_window::string_table::parse(c.text);
+    const std::string said = read.result.located("t.xml");
+    EXPECT_FALSE(read.result.ok()) << "accepted: " << c.text;
+    EXPECT_EQ(read.value.entry_count(), 0) << c.text;
+    EXPECT_NE(said.find(c.message), std::string::npos) << said;
   }
 }
