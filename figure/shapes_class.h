@@ -93,32 +93,8 @@ class shapes_class {
   static float get_len(vec2 a, vec2 b);
   static const int32_t* measuring_loop(int k, int& n);  // 0 bust, 1 waist, 2 hip
 
-  // Surfaces (sidefiles/surfaces.cpp) and texture coordinates (sidefiles/uv_import.cpp).
-  void set_shapes_surface(scene_interface* scene, const char* file);
-  master_surface_interface* load_master_surface(scene_interface* scene, const std::filesystem::path& file);
-  master_surface_interface* load_master_surface(scene_interface* scene, const char* file);
-  bool load_shape_surface(polygon_mesh_class& mesh, const std::filesystem::path& file);
-  bool load_root_surface(const std::filesystem::path& file);
-  // Writes the groups' surfaces beside a settings file; with a save set, to its staging
-  // files. False when a surface file could not be written.
-  bool save_surface(const std::string& base_name, save_set* set = nullptr);
-  void load_uv(scene_interface* scene, polygon_mesh_class& mesh, const std::string& file);
-  void load_uv(scene_interface* scene, polygon_mesh_class& mesh, text_stream_interface* stream);
-  bool load_uvvs(text_stream_interface* stream);
-  int load_vhead(text_stream_interface* stream);
-  int load_fhead(text_stream_interface* stream);
-  bool get_vec2(vec2& out, text_stream_interface* stream);
-  void set_uvs(text_stream_interface* stream, polygon_mesh_class& mesh, scene_interface* scene);
-  // Pose files beside a settings file (sidefiles/pose_files.cpp): `base_name` is the settings file's path without its
-  // extension; the host writes and reads the pose through the "scale" joint's motion. With
-  // a save set the pose goes to its staging file. False when the pose could not be written.
-  bool save_pose(const std::string& base_name, save_set* set = nullptr);
-  void load_pose(const std::string& base_name);
-  void load_posex(const std::string& file);
-  // The target writer: one record per base-mesh vertex moved since the last snapshot (only
-  // selected ones in the scene's vertex edit mode), in base-mesh units
-  // (sidefiles/target_writer.cpp).
-  void write_original_target(scene_interface* scene, text_stream_interface* stream);
+  // The figure's side files (surfaces, texture coordinates, poses, target records) are
+  // functions of sidefiles/ that take the figure.
 
   // Morphing: `morph` only records a vertex's old and new target contribution; one
   // `morph_finish` per user action moves the host vertices and the joints (figure/morph.cpp).

@@ -15,6 +15,7 @@
 #include "host/scene/scene.h"
 #include "kelvo/scene_objects.h"
 #include "sidefiles/uv_file.h"
+#include "sidefiles/uv_import.h"
 #include "support/fuzz_checks.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/process_session.h"
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fixture->host.drop_answers();
   fixture->host.answer_message_box(size % 2 == 0);
   targets_test::memory_stream* stream = targets_test::memory_stream::reading(text);
-  base.load_uv(fixture->host.scene(), *fixture->mesh, stream);
+  sidefiles::load_uv(base, fixture->host.scene(), *fixture->mesh, stream);
   stream->Release();
   kvh::scene_shape* shape = fixture->host.scene()->find("m");
   for (auto& face : shape->faces())

@@ -6,6 +6,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/file_checks.h"
+#include "common/line_reader.h"
+#include "common/report.h"
 #include "figure/base_mesh_parser.h"
 #include "figure/shapes_class.h"
 #include "figure/skin_importer.h"
@@ -13,11 +16,9 @@
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
 #include "kelvo/sdk_ids.h"
-#include "common/file_checks.h"
-#include "common/line_reader.h"
-#include "common/report.h"
 #include "plugin/edges_file.h"
 #include "plugin/tavrik_window.h"
+#include "sidefiles/surfaces.h"
 
 namespace fs = std::filesystem;
 
@@ -123,7 +124,7 @@ void tavrik_window::create_human_part(const char* surface) {
         }
       }
       step = step_surfaces;
-      session.base.set_shapes_surface(scene.get(), surface);
+      sidefiles::set_shapes_surface(session.base, scene.get(), surface);
       step = step_edges;
       const fs::path edges = data / "edges.data";
       if (non_empty_file(edges)) mark_edges(session, scene.get(), host, edges);

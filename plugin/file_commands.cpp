@@ -4,15 +4,17 @@
 #include <filesystem>
 #include <string>
 
-#include "figure/shapes_class.h"
-#include "kelvo/ref_ptr.h"
-#include "kelvo/scene_objects.h"
 #include "common/file_checks.h"
 #include "common/report.h"
 #include "dialogs/filepath_dialog.h"
+#include "figure/shapes_class.h"
+#include "kelvo/ref_ptr.h"
+#include "kelvo/scene_objects.h"
 #include "plugin/tavrik_window.h"
+#include "sidefiles/pose_files.h"
 #include "sidefiles/save_set.h"
 #include "sidefiles/settings_files.h"
+#include "sidefiles/surfaces.h"
 #include "targets/root_targets_class.h"
 
 namespace {
@@ -52,7 +54,7 @@ void tavrik_window::load_morph() {
   if (!stream) return;
   if (load_morph(stream.get(), path.c_str())) return;
   // The pose needs the figure's joints: without a figure there is nothing to pose.
-  if (figure_exists()) session.base.load_pose(sidefiles::side_path(path));
+  if (figure_exists()) sidefiles::load_pose(session.base, sidefiles::side_path(path));
 }
 
 bool tavrik_window::load_morph(text_stream_interface* stream, const char* path) {
@@ -71,7 +73,7 @@ bool tavrik_window::load_morph(text_stream_interface* stream, const char* path) 
   if (figure_exists()) {
     load_tavrik();  // the targets again after "clear" or a new folder
     all_reset();
-    session.base.set_shapes_surface(scene.get(), path);
+    sidefiles::set_shapes_surface(session.base, scene.get(), path);
   } else {
     create_human_part(path);
     if (!figure_exists()) {

@@ -1,13 +1,14 @@
 // Pose files beside a morph settings file: the pose of the figure's joints, written and read
 // by the host through the motion of the "scale" joint, under the plain or the XML name.
+#include "sidefiles/pose_files.h"
+
 #include <filesystem>
 #include <string>
 
-#include "figure/shapes_class.h"
-#include "kelvo/ref_ptr.h"
-#include "kelvo/scene_objects.h"
 #include "common/file_checks.h"
 #include "common/report.h"
+#include "kelvo/ref_ptr.h"
+#include "kelvo/scene_objects.h"
 #include "sidefiles/save_set.h"
 
 namespace {
@@ -29,31 +30,35 @@ void remove_stale(const std::string& file) {
 
 }  // namespace
 
-bool shapes_class::save_pose(const std::string& base_name, save_set* set) {
+namespace sidefiles {
+
+bool save_pose(shapes_class& figure, const std::string& base_name, save_set* set) {
   const std::string xml = base_name + xml_pose;
   const std::string plain = base_name + plain_pose;
   // Nothing to write (no joint posed, or the user turned pose writing off): a pose file
   // already there may be the user's own and stays as it is.
-  if (scale_part == nullptr || session.xkelvo == nullptr || session.nopose_flag || !is_joint_moved()) return true;
-  const std::string& name = session.usexml_flag ? xml : plain;
-  const std::string& other = session.usexml_flag ? plain : xml;
+  if (figure.scale_part == nullptr || figure.session.xkelvo == nullptr || figure.session.nopose_flag ||
+      !figure.is_joint_moved())
+    return true;
+  const std::string& name = figure.session.usexml_flag ? xml : plain;
+  const std::string& other = figure.session.usexml_flag ? plain : xml;
   const std::string file = set != nullptr ? set->place(name) : name;
-  const kv::ref_ptr<motion_interface> motion(file.empty() ? nullptr : scale_part->get_motion());
+  const kv::ref_ptr<motion_interface> motion(file.empty() ? nullptr : figure.scale_part->get_motion());
   if (!motion) {
-    tell(session.xkelvo, "Tavrik ERROR!! in saving pose file", name);
+    tell(figure.session.xkelvo, "Tavrik ERROR!! in saving pose file", name);
     return false;
   }
-  scale_part->make_active();
-  const bool was_on = session.xkelvo->get_bool_switch();
-  if (!was_on) session.xkelvo->set_bool_switch(true);
+  figure.scale_part->make_active();
+  const bool was_on = figure.session.xkelvo->get_bool_switch();
+  if (!was_on) figure.session.xkelvo->set_bool_switch(true);
   bool saved = true;
   try {
     motion->save(file.c_str());
   } catch (...) {
     saved = false;
-    tell(session.xkelvo, "Tavrik ERROR!! in saving pose file", name);
+    tell(figure.session.xkelvo, "Tavrik ERROR!! in saving pose file", name);
   }
-  if (!was_on) session.xkelvo->set_bool_switch(false);
+  if (!was_on) figure.session.xkelvo->set_bool_switch(false);
   if (!saved) return false;
   // The other name would be preferred (XML) or left over on loading: it goes once the new
   // file is in place.
@@ -62,26 +67,28 @@ bool shapes_class::save_pose(const std::string& base_name, save_set* set) {
   return true;
 }
 
-void shapes_class::load_pose(const std::string& base_name) {
+void load_pose(shapes_class& figure, const std::string& base_name) {
   const std::string xml = base_name + xml_pose;
   const std::string plain = base_name + plain_pose;
   if (path_exists(xml))
-    load_posex(xml);
+    load_posex(figure, xml);
   else if (path_exists(plain))
-    load_posex(plain);
-  view_size_data();
+    load_posex(figure, plain);
+  figure.view_size_data();
 }
 
-void shapes_class::load_posex(const std::string& file) {
-  if (scale_part == nullptr) return;
-  const kv::ref_ptr<motion_interface> motion(scale_part->get_motion());
+void load_posex(shapes_class& figure, const std::string& file) {
+  if (figure.scale_part == nullptr) return;
+  const kv::ref_ptr<motion_interface> motion(figure.scale_part->get_motion());
   if (!motion) {
-    tell(session.xkelvo, "Tavrik ERROR!! in loading pose file", file);
+    tell(figure.session.xkelvo, "Tavrik ERROR!! in loading pose file", file);
     return;
   }
   try {
     motion->load(file.c_str());
   } catch (...) {
-    tell(session.xkelvo, "Tavrik ERROR!! in loading pose file", file);
+    tell(figure.session.xkelvo, "Tavrik ERROR!! in loading pose file", file);
   }
 }
+
+}  // namespace sidefiles

@@ -2,10 +2,13 @@
 
 #include <filesystem>
 
+#include "common/file_checks.h"
 #include "kelvo/ref_ptr.h"
 #include "kelvo/scene_objects.h"
-#include "common/file_checks.h"
+#include "sidefiles/pose_files.h"
 #include "sidefiles/save_set.h"
+#include "sidefiles/surfaces.h"
+#include "sidefiles/target_writer.h"
 #include "targets/figure_session.h"
 #include "targets/root_targets_class.h"
 
@@ -33,15 +36,15 @@ bool save_settings(kelvo_interface& host, figure_session& session, root_targets_
     failed = stream->failed();
   }
   failed = failed || !path_exists(staged);
-  if (!failed) failed = !session.base.save_surface(side, &set);
-  if (!failed) failed = !session.base.save_pose(side, &set);
+  if (!failed) failed = !sidefiles::save_surface(session.base, side, &set);
+  if (!failed) failed = !sidefiles::save_pose(session.base, side, &set);
   return !failed && set.commit();
 }
 
 bool write_target(kelvo_interface& host, shapes_class& base, const std::string& file) {
   const kv::ref_ptr<text_stream_interface> stream(host.open_text_stream(file.c_str(), false));
   if (!stream) return false;
-  base.write_original_target(kv::ref_ptr<scene_interface>(host.get_current_scene()).get(), stream.get());
+  sidefiles::write_original_target(base, kv::ref_ptr<scene_interface>(host.get_current_scene()).get(), stream.get());
   // A write that failed leaves the previous file in place when the stream is released.
   return !stream->failed();
 }

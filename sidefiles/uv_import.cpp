@@ -2,11 +2,12 @@
 // header, then one line per face listing the pair index of each corner. The file is read
 // whole first (sidefiles/uv_file.h); then the faces are checked against the mesh, with the
 // user asked when the face counts differ, and their corners given their pairs.
+#include "sidefiles/uv_import.h"
+
 #include <algorithm>
 #include <string>
 #include <vector>
 
-#include "figure/shapes_class.h"
 #include "common/line_reader.h"
 #include "common/report.h"
 #include "kelvo/ref_ptr.h"
@@ -64,47 +65,51 @@ void apply_faces(const std::vector<vec2>& uvs, int claim, const std::vector<uv_f
 
 }  // namespace
 
-int shapes_class::load_vhead(text_stream_interface* stream) {
+namespace sidefiles {
+
+int load_vhead(text_stream_interface* stream) {
   std::string line;
   return read(stream, line) ? uv_head(line, 'v') : -1;
 }
 
-int shapes_class::load_fhead(text_stream_interface* stream) {
+int load_fhead(text_stream_interface* stream) {
   std::string line;
   return read(stream, line) ? uv_head(line, 'f') : -1;
 }
 
-bool shapes_class::get_vec2(vec2& out, text_stream_interface* stream) {
+bool get_vec2(vec2& out, text_stream_interface* stream) {
   std::string line;
   return read(stream, line) && uv_pair(line, out);
 }
 
-bool shapes_class::load_uvvs(text_stream_interface* stream) {
+bool load_uvvs(shapes_class& figure, text_stream_interface* stream) {
   line_reader lines(*stream);
-  return read_uv_pairs(lines, uvs);
+  return read_uv_pairs(lines, figure.uvs);
 }
 
-void shapes_class::set_uvs(text_stream_interface* stream, polygon_mesh_class& mesh, scene_interface* scene) {
+void set_uvs(shapes_class& figure, text_stream_interface* stream, polygon_mesh_class& mesh, scene_interface* scene) {
   line_reader lines(*stream);
   std::vector<uv_face_line> faces;
   const int claim = read_uv_faces(lines, faces);
-  apply_faces(uvs, claim, faces, mesh, scene);
+  apply_faces(figure.uvs, claim, faces, mesh, scene);
 }
 
-void shapes_class::load_uv(scene_interface* scene, polygon_mesh_class& mesh, const std::string& file) {
+void load_uv(shapes_class& figure, scene_interface* scene, polygon_mesh_class& mesh, const std::string& file) {
   const kv::ref_ptr<text_stream_interface> stream(scene->open_text_stream(file.c_str(), true));
-  if (stream) load_uv(scene, mesh, stream.get());
+  if (stream) load_uv(figure, scene, mesh, stream.get());
 }
 
-void shapes_class::load_uv(scene_interface* scene, polygon_mesh_class& mesh, text_stream_interface* stream) {
+void load_uv(shapes_class& figure, scene_interface* scene, polygon_mesh_class& mesh, text_stream_interface* stream) {
   stream->rewind();
   uv_file file = read_uv_file(*stream);
-  uvs = std::move(file.pairs);
+  figure.uvs = std::move(file.pairs);
   if (file.status == uv_file::problem::not_uv_file) {
     show(scene, scene->gettext("Not UV file!"));
   } else if (file.status == uv_file::problem::bad_pairs) {
     show(scene, scene->gettext("UV file load error!"));
   } else {
-    apply_faces(uvs, file.face_claim, file.faces, mesh, scene);
+    apply_faces(figure.uvs, file.face_claim, file.faces, mesh, scene);
   }
 }
+
+}  // namespace sidefiles

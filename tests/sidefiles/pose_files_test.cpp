@@ -1,5 +1,7 @@
 // Pose files beside a settings file: when one is written and under which name, the host
 // switch during the write, the XML preference on loading, and the reported failures.
+#include "sidefiles/pose_files.h"
+
 #include "host/scene/motion.h"
 #include "host/scene/shape.h"
 #include "tests/support/hosted_figure.h"
@@ -53,7 +55,7 @@ TEST_F(PoseFiles, SwitchIsOnForTheWriteAndPutBack) {
   s->run("pose head 10 0 0");
   for (bool before : {false, true}) {
     s->host().set_bool_switch(before);
-    s->figure().base.save_pose(side("man"));
+    sidefiles::save_pose(s->figure().base, side("man"));
     EXPECT_EQ(s->host().get_bool_switch(), before);
     // With the switch on the host writes every joint, the unposed ones too.
     EXPECT_NE(read_file(work / "man.klvmtn").find("ball 0 0 0 1 trans/pelvis/spine3\n"), std::string::npos);
@@ -63,7 +65,7 @@ TEST_F(PoseFiles, SwitchIsOnForTheWriteAndPutBack) {
 TEST_F(PoseFiles, FailedWriteIsReportedAndTheSwitchPutBack) {
   s->run("pose head 10 0 0");
   const std::string target = side("missing/man");
-  s->figure().base.save_pose(target);
+  sidefiles::save_pose(s->figure().base, target);
   const auto m = s->messages();
   ASSERT_GE(m.size(), 2u);
   EXPECT_EQ(m[m.size() - 2], "Tavrik ERROR!! in saving pose file");
@@ -75,18 +77,18 @@ TEST_F(PoseFiles, LoadingPrefersTheXmlFile) {
   s->run("pose head 10 0 0");
   const quaternion in_xml = head();
   s->figure().usexml_flag = true;
-  s->figure().base.save_pose(side("man"));
+  sidefiles::save_pose(s->figure().base, side("man"));
   const std::string xml = read_file(work / "man.xmlklvmtn");
   s->run("pose head 0 40 0");
   s->figure().usexml_flag = false;
-  s->figure().base.save_pose(side("man"));  // removes the XML file it would otherwise lose to
+  sidefiles::save_pose(s->figure().base, side("man"));  // removes the XML file it would otherwise lose to
   EXPECT_FALSE(fs::exists(work / "man.xmlklvmtn"));
   write_file(work / "man.xmlklvmtn", xml);
   unpose();
-  s->figure().base.load_pose(side("man"));
+  sidefiles::load_pose(s->figure().base, side("man"));
   EXPECT_EQ(head(), in_xml);
   fs::remove(work / "man.xmlklvmtn");
-  s->figure().base.load_pose(side("man"));
+  sidefiles::load_pose(s->figure().base, side("man"));
   EXPECT_NE(head(), in_xml);
 }
 
@@ -94,12 +96,12 @@ TEST_F(PoseFiles, BadOrMissingFileOnLoading) {
   s->run("pose head 10 0 0");
   const quaternion posed = head();
   const size_t before = s->messages().size();
-  s->figure().base.load_pose(side("nothing"));  // no file: not an error
+  sidefiles::load_pose(s->figure().base, side("nothing"));  // no file: not an error
   EXPECT_EQ(s->messages().size(), before);
   EXPECT_EQ(head(), posed);
 
   write_file(work / "bad.klvmtn", "klvmtn 1\nball 1 2 three trans\n");
-  s->figure().base.load_pose(side("bad"));
+  sidefiles::load_pose(s->figure().base, side("bad"));
   const auto m = s->messages();
   ASSERT_EQ(m.size(), before + 2);
   EXPECT_EQ(m[before], "Tavrik ERROR!! in loading pose file");
@@ -123,7 +125,7 @@ TEST_F(PoseFiles, SavingLeavesNoPoseFileOfAnEarlierSaveBehind) {
 TEST_F(PoseFiles, SavingWithoutAPoseKeepsThePoseFilesThere) {
   s->run("pose head 10 0 0");
   const quaternion posed = head();
-  s->figure().base.save_pose(side("man"));
+  sidefiles::save_pose(s->figure().base, side("man"));
   const std::string plain = read_file(work / "man.klvmtn");
   ASSERT_FALSE(plain.empty());
   struct case_t {

@@ -1,5 +1,7 @@
 // UV files applied to a host mesh: the header and number rules, the face lines, and every
 // message of the failure table.
+#include "sidefiles/uv_import.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -41,7 +43,7 @@ class UvImport : public session_test {
     for (const auto& l : lines) out << l << "\n";
     out.close();
     log_start = host.log().size();
-    base.load_uv(scene, *mesh, p.string());
+    sidefiles::load_uv(base, scene, *mesh, p.string());
   }
   std::vector<vec2> uv_of(int face) { return scene->find("m")->faces()[face].uv(); }
   // Texts of the message boxes the last `apply` showed, in order.
@@ -154,7 +156,7 @@ TEST_F(UvImport, FaceCountMismatchAsksFirst) {
 
 TEST_F(UvImport, MissingFileOrFaceHeaderSaysNothing) {
   log_start = host.log().size();
-  base.load_uv(scene, *mesh, (folder / "none.suv").string());
+  sidefiles::load_uv(base, scene, *mesh, (folder / "none.suv").string());
   EXPECT_TRUE(boxes().empty());
   std::vector<std::string> l = good_pairs;
   l.push_back("faces 2");
