@@ -25,7 +25,6 @@ namespace {
 
 // This binary's figure session.
 figure_session& session = process_session();
-shapes_class& base = session.base;
 
 // Every target file exists and moves a vertex of its own, so what the settings apply reaches
 // the figure.
