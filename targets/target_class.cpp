@@ -73,8 +73,8 @@ std::string target_class::full_path() const {
 }
 
 bool target_class::load() {
-  figure_session& session = current_session();
   if (!need_load || file.empty()) return false;
+  figure_session& session = current_session();
   const std::string path = full_path();
   const kv::ref_ptr<text_stream_interface> stream(
       session.xkelvo != nullptr ? session.xkelvo->open_text_stream(path.c_str(), true) : nullptr);
@@ -135,7 +135,8 @@ void target_class::morph(float v) {
   if (v == value) return;
   load();
   const float old = value;
-  for (const target_record& r : records) current_session().base.morph(r.first, r.second * old, r.second * v);
+  shapes_class& base = current_session().base;
+  for (const target_record& r : records) base.morph(r.first, r.second * old, r.second * v);
   value = v;
 }
 
