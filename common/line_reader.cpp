@@ -90,8 +90,15 @@ bool line_reader::next(std::string& line) {
 
 std::string read_stream_text(text_stream_interface& stream) {
   std::string text;
+  bool first = true;
   for_each_line(stream, [&](std::string_view line) {
+    // text_lines splits the text into these lines again: a first line that begins with a
+    // byte order mark gets one more (text_lines drops one), a line that ends with '\r' one
+    // more '\r' (it drops one before the line end).
+    if (first && line.substr(0, 3) == "\xEF\xBB\xBF") text += "\xEF\xBB\xBF";
+    first = false;
     text.append(line.data(), line.size());
+    if (!line.empty() && line.back() == '\r') text += '\r';
     text += '\n';
   });
   return text;

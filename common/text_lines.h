@@ -43,6 +43,6 @@ class text_lines {
   int number_ = 0;
 };
 
-// The rest of a host stream as text: each of its lines followed by '\n' (the stream has
-// already dropped the line ends it read, so the text splits into the same lines again).
+// The rest of a host stream as text that text_lines splits into the stream's lines again:
+// each line followed by '\n' (the stream has already dropped the line ends it read).
 std::string read_stream_text(text_stream_interface& stream);

@@ -23,9 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (char c : text) lines += c == '\n';
   require(edges.size() <= lines, "at most one edge per line");
   // The numbers the lines hold, read independently of the reader: a line that is an
-  // optional sign and digits only, with blanks around.
+  // optional sign and digits only, with blanks around (a byte order mark at the start is no
+  // part of the first line).
   std::set<long long> written;
-  size_t start = 0;
+  size_t start = text.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();

@@ -31,6 +31,9 @@ TEST(LineReader, LinesComeWholeWithTheirNulBytes) {
       // a line far longer than the one before it, then a short one again
       {"ab\n" + std::string(100, 'c') + "\nd\n" + std::string(1000, 'e') + "\n", {"ab", std::string(100, 'c'), "d", std::string(1000, 'e')}},
       {"\xEF\xBB\xBFgender 1\n", {"gender 1"}},
+      // one '\r' and one byte order mark are dropped, a second one stays
+      {"a\r\r\nb\r\n\r\n", {"a\r", "b", ""}},
+      {"\xEF\xBB\xBF\xEF\xBB\xBFx\n", {"\xEF\xBB\xBFx"}},
   };
   const std::filesystem::path folder = fresh_test_folder("line_reader");
   kvh::headless_host host;
