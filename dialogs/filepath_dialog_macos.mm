@@ -46,7 +46,7 @@ bool ask_save(std::string& path, NSMutableArray* types) {
 
 }  // namespace
 
-bool filepath_dialog(std::string& path, int count, char const** types, bool open) {
+bool filepath_dialog(kelvo_interface* /*host*/, std::string& path, int count, char const** types, bool open) {
   NSAutoreleasePool* pool = [[NSAutoreleasePool alloc] init];
   NSMutableArray* array = file_types(count, types);
   const bool confirmed = open ? ask_open(path, array) : ask_save(path, array);

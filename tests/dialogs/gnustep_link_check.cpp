@@ -12,7 +12,7 @@ int main(int argc, char** argv) {
   const char* types[] = {"tvk"};
   std::string path;
   const bool open = argc > 2 && std::strcmp(argv[2], "open") == 0;
-  const bool chosen = filepath_dialog(path, 1, types, open);
+  const bool chosen = filepath_dialog(nullptr, path, 1, types, open);
   std::printf("%s %s\n", chosen ? "chosen" : "cancelled", path.c_str());
   return chosen ? 0 : 1;
 }

@@ -78,7 +78,7 @@ int main() {
   // Opening a settings file.
   answer = {TRUE, "C:\\figures\\body.tvk", 1};
   path = "left over";
-  check(filepath_dialog(path, 1, tvk, true), "open: confirmed");
+  check(filepath_dialog(nullptr, path, 1, tvk, true), "open: confirmed");
   check(std::string(seen.kind) == "open", "open: GetOpenFileNameA is asked");
   check(path == "C:\\figures\\body.tvk", "open: the chosen path: " + path);
   check(seen.record.lStructSize == sizeof(OPENFILENAMEA), "the record carries its own size");
@@ -91,35 +91,35 @@ int main() {
 
   // Saving: the extension of the chosen filter is appended when missing.
   answer = {TRUE, "C:\\figures\\body", 1};
-  bool chosen = filepath_dialog(path, 1, tvk, false);
+  bool chosen = filepath_dialog(nullptr, path, 1, tvk, false);
   check(chosen && path == "C:\\figures\\body.tvk", "save: body becomes body.tvk: " + path);
   check(std::string(seen.kind) == "save", "save: GetSaveFileNameA is asked");
   check(record_is_plain(seen.record), "save: every other field is 0");
   answer = {TRUE, "C:\\figures\\body.tvk", 1};
-  chosen = filepath_dialog(path, 1, tvk, false);
+  chosen = filepath_dialog(nullptr, path, 1, tvk, false);
   check(chosen && path == "C:\\figures\\body.tvk", "save: body.tvk stays: " + path);
   answer = {TRUE, "C:\\figures\\tvk_model", 1};
-  chosen = filepath_dialog(path, 1, tvk, false);
+  chosen = filepath_dialog(nullptr, path, 1, tvk, false);
   check(chosen && path == "C:\\figures\\tvk_model", "save: tvk_model stays: " + path);
 
   // Several extensions: the selected filter's extension, not the first.
   answer = {TRUE, "C:\\limbs\\arm", 2};
-  chosen = filepath_dialog(path, 2, two, false);
+  chosen = filepath_dialog(nullptr, path, 2, two, false);
   check(chosen && path == "C:\\limbs\\arm.target", "two filters: the second gives .target: " + path);
   check(seen.filter == "tvk file\0*.tvk\0target file\0*.target\0\0"s, "two filters in order");
   answer = {TRUE, "C:\\limbs\\arm", 2};
-  chosen = filepath_dialog(path, 2, two, true);
+  chosen = filepath_dialog(nullptr, path, 2, two, true);
   check(chosen && path == "C:\\limbs\\arm.target", "the rule applies to the open dialog too: " + path);
 
   // Cancel and failure.
   answer = {FALSE, "", 1};
   path = "C:\\old.tvk";
-  check(!filepath_dialog(path, 1, tvk, true) && path.empty(), "open cancelled: false, empty path");
+  check(!filepath_dialog(nullptr, path, 1, tvk, true) && path.empty(), "open cancelled: false, empty path");
   path = "C:\\old.tvk";
-  check(!filepath_dialog(path, 1, tvk, false) && path.empty(), "save cancelled: false, empty path");
+  check(!filepath_dialog(nullptr, path, 1, tvk, false) && path.empty(), "save cancelled: false, empty path");
   answer = {TRUE, "C:\\" + std::string(270, 'x'), 1};
   path = "C:\\old.tvk";
-  check(!filepath_dialog(path, 1, tvk, false) && path.empty(), "a name longer than the buffer fails");
+  check(!filepath_dialog(nullptr, path, 1, tvk, false) && path.empty(), "a name longer than the buffer fails");
 
   check(calls == 9, "one dialog per call: " + std::to_string(calls));
   std::printf("%d passed, %d failed\n", passed, failed);
