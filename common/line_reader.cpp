@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "common/text_lines.h"
 
 #include "kelvo/host_interfaces.h"
 

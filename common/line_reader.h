@@ -45,3 +45,8 @@ void for_each_line(text_stream_interface& stream, F&& take) {
     take(line);
   }
 }
+
+// The rest of a host stream as text that text_lines (common/text_lines.h) splits into the
+// stream's lines again: each line followed by '\n' (the stream has already dropped the line
+// ends it read). The pure readers' adapter to a stream.
+std::string read_stream_text(text_stream_interface& stream);

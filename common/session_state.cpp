@@ -16,8 +16,6 @@ session_state& current_state() {
   return *current;
 }
 
-bool has_current_state() { return current != nullptr; }
-
 session_state* exchange_current_state(session_state* s) {
   session_state* previous = current;
   current = s;

@@ -42,7 +42,5 @@ class session_state {
 // immediate-mode interface keeps its current context. Stops the process with a message
 // when no session is current: that is a missing scope, a programming error.
 session_state& current_state();
-// Whether a session is current on this thread.
-bool has_current_state();
 // Makes `s` (may be null) current on this thread and returns the one it replaces.
 session_state* exchange_current_state(session_state* s);

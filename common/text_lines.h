@@ -1,14 +1,13 @@
 // The lines of a text held in memory, split the way the host's text streams split a file:
 // at '\n', a '\r' before it dropped, a last line without a line end counted when it is not
-// empty, a byte order mark at the start dropped; NUL bytes stay in their line. The pure readers take their text through it, and
-// `read_stream_text` is their adapter to a host stream.
+// empty, a byte order mark at the start dropped; NUL bytes stay in their line. The pure
+// readers take their text through it (`read_stream_text` in common/line_reader.h is their
+// adapter to a host stream).
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
-
-class text_stream_interface;
 
 class text_lines {
  public:
@@ -42,7 +41,3 @@ class text_lines {
   std::size_t at_ = 0;
   int number_ = 0;
 };
-
-// The rest of a host stream as text that text_lines splits into the stream's lines again:
-// each line followed by '\n' (the stream has already dropped the line ends it read).
-std::string read_stream_text(text_stream_interface& stream);

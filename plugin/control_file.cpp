@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "common/line_reader.h"
 #include "common/text_lines.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "kelvo/host_interfaces.h"
+#include "common/line_reader.h"
 #include "common/text_lines.h"
 #include "neutral/number_text.h"
 

@@ -4,6 +4,7 @@
 
 #include <boost/tokenizer.hpp>
 
+#include "common/line_reader.h"
 #include "common/text_lines.h"
 #include "neutral/number_text.h"
 

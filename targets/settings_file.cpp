@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "neutral/number_text.h"
+#include "common/line_reader.h"
 #include "common/text_lines.h"
 #include "targets/figure_session.h"
 #include "targets/name_match.h"

@@ -33,7 +33,7 @@ const char* top_macro_class::get_menu(kelvo_interface& host) {
 }
 
 void top_macro_class::reset() {
-  current_session().parameters = {0.5f, 0.5f, 0.5f, 0.5f, 0.0f};
+  current_session().parameters = parameter_defaults;
   universal.reset();
   neutral.reset();
   for (ethnics_target_class& g : groups) g.reset();

@@ -2,14 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
-#include <nlohmann/json.hpp>
 #include <utility>
-
-namespace {
-std::string error_text(const std::string& error) {
-  return nlohmann::json({{"type", "error"}, {"error", error}}).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-}  // namespace
 
 studio_figures::studio_figures(studio_options options, studio_output output, bool shared)
     : options_(std::move(options)), output_(std::move(output)), shared_(shared) {}
@@ -64,11 +57,8 @@ void studio_figures::page_opened(int page) {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     if (static_cast<int>(own_.size()) >= studio_most_figures) {
-      output_(page,
-              std::make_shared<const std::string>(error_text(
-                  "no figure for this page: " + std::to_string(studio_most_figures) +
-                  " pages have a figure of their own; close one of them, or start the studio with --shared")),
-              false);
+      tell(page, "no figure for this page: " + std::to_string(studio_most_figures) +
+                     " pages have a figure of their own; close one of them, or start the studio with --shared");
       return;
     }
     std::unique_ptr<studio_session>& session = own_[page];
@@ -108,5 +98,9 @@ void studio_figures::page_message(int page, const std::string& text) {
     s->page_message(page, text);
     return;
   }
-  output_(page, std::make_shared<const std::string>(error_text("this page has no figure")), false);
+  tell(page, "this page has no figure");
+}
+
+void studio_figures::tell(int page, const std::string& error) {
+  output_(page, std::make_shared<const std::string>(studio_error_message(error)), false);
 }

@@ -43,6 +43,8 @@ class studio_figures {
   std::unique_ptr<studio_session> make_session(int page);
   // The session of `page`; null when it has none.
   studio_session* session_of(int page);
+  // Sends `page` an error message.
+  void tell(int page, const std::string& error);
 
   studio_options options_;
   studio_output output_;

@@ -332,6 +332,8 @@ class studio_session::worker {
   std::chrono::steady_clock::time_point last_progress_;
 };
 
+std::string studio_error_message(const std::string& error) { return text({{"type", "error"}, {"error", error}}); }
+
 studio_session::studio_session(studio_options options, studio_output output, texture_store& textures)
     : options_(std::move(options)), output_(std::move(output)), textures_(textures) {}
 
@@ -353,7 +355,7 @@ bool studio_session::start(std::string& error, std::string& banner) {
 void studio_session::launch() {
   thread_ = std::thread([this] {
     run([this](bool ok, const std::string& error, const std::string&) {
-      if (!ok) send(0, text({{"type", "error"}, {"error", "the figure could not be opened: " + error}}));
+      if (!ok) send(0, studio_error_message("the figure could not be opened: " + error));
     });
   });
 }
@@ -411,7 +413,7 @@ void studio_session::page_message(int page, const std::string& message) {
   page_request request;
   std::string error;
   if (!decode_page_request(message, request, error)) {
-    send(page, text({{"type", "error"}, {"error", error}}));
+    send(page, studio_error_message(error));
     return;
   }
   bool busy = false;

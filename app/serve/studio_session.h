@@ -38,6 +38,9 @@ constexpr std::chrono::seconds studio_hold_silence(3);
 // session's thread and from the server's.
 using studio_output = std::function<void(int page, std::shared_ptr<const std::string> message, bool binary)>;
 
+// The message that tells a page what went wrong outside any question (type "error").
+std::string studio_error_message(const std::string& error);
+
 class studio_session {
  public:
   // The surfaces' pictures go into `textures`, which outlives the session (the studio's
