@@ -26,9 +26,11 @@ bool is_resource_name(const std::string& id) {
 headless_window_service::headless_window_service(std::string resource_folder, std::string language,
                                                  window_service_options options_)
     : folder(std::move(resource_folder)), lang(std::move(language)), options(options_) {
-  const std::string strings = folder + "/" + lang + "/strings.xml";
-  kvh::parsed<kelvo_window::string_table> read = kelvo_window::string_table::load(strings);
   // Without its texts the window service cannot start: the host says so and stops.
+  const std::string strings = folder + "/" + lang + "/strings.xml";
+  std::string text;
+  if (!kvh::read_file(strings, text)) throw std::runtime_error("cannot read " + strings);
+  kvh::parsed<kelvo_window::string_table> read = kelvo_window::string_table::parse(std::move(text));
   if (!read.result.ok()) throw std::runtime_error(read.result.located(strings));
   table = std::move(read.value);
   error_output = [](const std::string& message) { std::cerr << "kelvo host: " << message << "\n"; };

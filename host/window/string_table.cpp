@@ -7,16 +7,9 @@
 
 #include <rapidxml/rapidxml.hpp>
 
-#include "host/streams/text_stream.h"
 #include "host/window/xml_text.h"
 
 namespace kelvo_window {
-
-kvh::parsed<string_table> string_table::load(const std::string& path) {
-  std::string text;
-  if (!kvh::read_file(path, text)) return {string_table(), kvh::read_result::failed("cannot read the file")};
-  return parse(std::move(text));
-}
 
 kvh::parsed<string_table> string_table::parse(std::string text) {
   using kvh::read_result;

@@ -17,8 +17,6 @@ class string_table {
   // Parses a table from text: the table, or why the text is no table (and its line; the
   // result's `located(source)` names the document).
   static kvh::parsed<string_table> parse(std::string text);
-  // The same for a table file; a file that cannot be read is a failed result too.
-  static kvh::parsed<string_table> load(const std::string& path);
 
   // The value of `id`. When an id occurs more than once the first entry in document order
   // wins. A missing id is returned as itself (a copy kept by the table, so the pointer
