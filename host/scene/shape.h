@@ -101,6 +101,10 @@ class scene_shape final : public part_class,
   const vec3& end() const { return end_; }
   float size() const { return size_; }
   void set_size(float size) { size_ = size; }
+  // Hidden shapes (and everything inside them) are not drawn in the host's views; they are
+  // still part of the scene, exported and measured.
+  bool hidden() const { return hidden_; }
+  void set_hidden(bool on) { hidden_ = on; }
   bool inherit_position() const { return inherit_position_; }
   bool inherit_rotation() const { return inherit_rotation_; }
 
@@ -147,6 +151,7 @@ class scene_shape final : public part_class,
   int number_ = 0;
 
   bool inherit_position_ = false, inherit_rotation_ = false;
+  bool hidden_ = false;
   vec3 centre_, start_, end_;
   float size_ = 0;
   quaternion rotation_, initial_rotation_;
