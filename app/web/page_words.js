@@ -1,0 +1,162 @@
+// The words the page itself shows (the plug-in's own texts come from the window service in
+// the session's language): one table per language, the same keys in each. `word(key, ...)`
+// gives a key's text in the page's language, with {0}, {1}, … replaced by the arguments; a
+// key a language lacks falls back to English, and an unknown key shows as itself.
+// The page's language is the one the server names in its "hello".
+//
+// Each part of the page keeps its words in a section of its own, marked "// ---- <part>" in
+// both tables.
+
+const en = {
+  // ---- page
+  'status.connecting': 'connecting…',
+  'status.connected': 'connected',
+  'status.page': 'connected (page {0})',
+  'status.disconnected': 'disconnected: reload the page when the server runs again',
+  'progress.work': 'working: {0}',
+  'progress.other-page': ' (page {0})',
+  'progress.files': 'reading files: {0}',
+  'log.dialog': 'dialog',
+  'log.message': 'message',
+  'log.box': 'box',
+  'log.error': 'error',
+  'log.ok': ' → OK',
+  'log.cancel': ' → Cancel',
+  'skeleton': 'skeleton',
+  'download': 'download',
+  'view-stopped': 'the 3D view stopped: {0}',
+
+  // ---- window
+  'not-a-number': '"{0}" is not a number',
+  'unnamed': '(no name {0})',
+  'panel.hide': 'Hide the panel',
+  'panel.show': 'Show the panel',
+  'measure.caption': 'Measurements',
+  'measure.high': 'Height',
+  'measure.head-f': 'Heads tall',
+  'measure.leg-h': 'Inseam',
+  'measure.bust': 'Bust',
+  'measure.waist': 'Waist',
+  'measure.hip': 'Hip',
+  'unit.cm': 'cm',
+
+  // ---- questions
+  'question.title': 'Question',
+  'question.folder': 'a folder inside the data folder',
+  'question.file': 'a file name inside the files folder',
+  'question.ok': 'OK',
+  'question.cancel': 'Cancel',
+  'question.entries': 'In this folder (click to pick, double-click to answer):',
+  'question.folder-entry': '{0}/',
+
+  // ---- camera
+  'camera.front': 'Front',
+  'camera.side': 'Side',
+  'camera.back': 'Back',
+  'camera.quarter': '¾',
+  'camera.frame': 'Frame',
+  'camera.front-tip': 'Look at the front (key 1)',
+  'camera.side-tip': 'Look from the side (key 2)',
+  'camera.back-tip': 'Look at the back (key 3)',
+  'camera.quarter-tip': 'Look from three-quarters (key 4)',
+  'camera.frame-tip': 'Frame the figure (key F)',
+
+  // ---- find
+  'find.placeholder': 'Find a slider…',
+  'find.tip': 'Find a tab, a part or a slider by its name',
+  'find.no-figure': 'Press New first: the sliders come with the figure',
+  'find.reading': 'reading the sliders…',
+  'find.none': 'nothing found',
+  'find.more': '{0} more: type more of the name',
+};
+
+const ja = {
+  // ---- page
+  'status.connecting': '接続中…',
+  'status.connected': '接続しました',
+  'status.page': '接続しました (ページ {0})',
+  'status.disconnected': '切断されました: サーバーが再び動いたらページを再読み込みしてください',
+  'progress.work': '処理中: {0}',
+  'progress.other-page': ' (ページ {0})',
+  'progress.files': 'ファイル読み込み中: {0}',
+  'log.dialog': 'ダイアログ',
+  'log.message': 'メッセージ',
+  'log.box': 'メッセージボックス',
+  'log.error': 'エラー',
+  'log.ok': ' → OK',
+  'log.cancel': ' → キャンセル',
+  'skeleton': '骨格',
+  'download': 'ダウンロード',
+  'view-stopped': '3Dビューが停止しました: {0}',
+
+  // ---- window
+  'not-a-number': '「{0}」は数値ではありません',
+  'unnamed': '（名前なし {0}）',
+  'panel.hide': 'パネルを隠す',
+  'panel.show': 'パネルを表示',
+  'measure.caption': '計測値',
+  'measure.high': '身長',
+  'measure.head-f': '頭身',
+  'measure.leg-h': '股下',
+  'measure.bust': 'バスト',
+  'measure.waist': 'ウエスト',
+  'measure.hip': 'ヒップ',
+  'unit.cm': 'cm',
+
+  // ---- questions
+  'question.title': '確認',
+  'question.folder': 'データフォルダー内のフォルダー',
+  'question.file': 'ファイルフォルダー内のファイル名',
+  'question.ok': 'OK',
+  'question.cancel': 'キャンセル',
+  'question.entries': 'このフォルダーの中身 (クリックで選択、ダブルクリックで決定):',
+  'question.folder-entry': '{0}/',
+
+  // ---- camera
+  'camera.front': '正面',
+  'camera.side': '側面',
+  'camera.back': '背面',
+  'camera.quarter': '斜め',
+  'camera.frame': '全体',
+  'camera.front-tip': '正面から見る (キー 1)',
+  'camera.side-tip': '横から見る (キー 2)',
+  'camera.back-tip': '背面から見る (キー 3)',
+  'camera.quarter-tip': '斜め前から見る (キー 4)',
+  'camera.frame-tip': 'フィギュア全体を表示 (キー F)',
+
+  // ---- find
+  'find.placeholder': 'スライダーを検索…',
+  'find.tip': 'タブ・部位・スライダーを名前で探す',
+  'find.no-figure': '先に「新規」を押してください: スライダーはフィギュアと共に現れます',
+  'find.reading': 'スライダーを読み込み中…',
+  'find.none': '見つかりません',
+  'find.more': '他に {0} 件: 名前をもう少し入力してください',
+};
+
+const tables = { en, ja };
+let language = 'en';
+const listeners = [];
+
+export function word(key, ...args) {
+  const text = tables[language]?.[key] ?? en[key] ?? key;
+  return args.length ? text.replace(/\{(\d+)\}/g, (all, i) => (i < args.length ? String(args[i]) : all)) : text;
+}
+
+export function pageLanguage() { return language; }
+
+// Calls `redraw` now and whenever the language changes (for words drawn by scripts).
+export function onLanguage(redraw) {
+  listeners.push(redraw);
+  redraw();
+}
+
+// Sets the page's language (one without a table speaks English) and fills in the words of
+// the page's static elements: data-word (the text), data-word-title, data-word-placeholder.
+export function setLanguage(name) {
+  language = Object.hasOwn(tables, name) ? name : 'en';
+  document.documentElement.lang = language;
+  for (const el of document.querySelectorAll('[data-word]')) el.textContent = word(el.dataset.word);
+  for (const el of document.querySelectorAll('[data-word-title]')) el.title = word(el.dataset.wordTitle);
+  for (const el of document.querySelectorAll('[data-word-placeholder]')) el.placeholder = word(el.dataset.wordPlaceholder);
+  for (const redraw of listeners) redraw();
+}
