@@ -1,6 +1,7 @@
 // The page's connection to the studio server: one WebSocket, the actions sent with a number
 // and answered by the server's "done", a few in flight and the rest waiting here, and the
 // page's status and notice lines.
+import { word } from './page_words.js';
 
 let socket = null;
 let nextSeq = 1;
@@ -18,9 +19,9 @@ export function connect(onMessage, onFrame) {
   handlers.frame = onFrame;
   socket = new WebSocket(`ws://${location.host}/ws`);
   socket.binaryType = 'arraybuffer';
-  socket.onopen = () => { setStatus('connected'); sendWaiting(); };
+  socket.onopen = () => { setStatus(word('status.connected')); sendWaiting(); };
   socket.onclose = () => {
-    setStatus('disconnected: reload the page when the server runs again');
+    setStatus(word('status.disconnected'));
     for (const resolve of waiting.values()) resolve({ ok: false, error: 'disconnected' });
     for (const { resolve } of backlog) resolve({ ok: false, error: 'disconnected' });
     waiting.clear();

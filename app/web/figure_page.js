@@ -6,13 +6,15 @@ import { OrbitControls } from 'three/addons/OrbitControls.js';
 import { frameHead, readWhole, readChanges, applyRuns } from './figure_frame.js';
 import { FigureView } from './figure_view.js';
 import { showNotice } from './connection.js';
+import { word } from './page_words.js';
+import { frameBox, DIRECTIONS } from './camera.js';
 
 function openView(canvas, report) {
   if (canvas.transferControlToOffscreen && typeof Worker !== 'undefined') {
     const offscreen = canvas.transferControlToOffscreen();
     const worker = new Worker('figure_worker.js', { type: 'module' });
     worker.onmessage = (e) => report(e.data);
-    worker.onerror = (e) => showNotice(`the 3D view stopped: ${e.message}`);
+    worker.onerror = (e) => showNotice(word('view-stopped', e.message));
     worker.postMessage({ type: 'canvas', canvas: offscreen }, [offscreen]);
     return { post: (m, transfer = []) => worker.postMessage(m, transfer) };
   }
@@ -84,18 +86,10 @@ export const figure = {
       if (count) box.union(new THREE.Box3().setFromArray(m.positions));
       return entry;
     });
+    // Only the first figure is framed: later ones keep the camera where the user put it.
     if (!this.framed && !box.isEmpty()) {
-      const centre = box.getCenter(new THREE.Vector3());
-      const size = box.getSize(new THREE.Vector3());
-      const distance = size.y / (2 * Math.tan((this.camera.fov * Math.PI) / 360)) * 1.25;
-      this.camera.near = distance / 100;
-      this.camera.far = distance * 100;
-      this.camera.position.set(centre.x, centre.y, centre.z + distance);
-      this.camera.updateProjectionMatrix();
-      this.controls.target.copy(centre);
-      this.controls.update();
+      frameBox(this, box, DIRECTIONS.front);
       this.framed = true;
-      this.sendCamera();
     }
   },
 

@@ -5,17 +5,21 @@ import { connect, connected, request, act, pending, setStatus, showNotice } from
 import { windowView, MEASUREMENT_IDS } from './window_view.js';
 import { questions } from './questions.js';
 import { figure } from './figure_page.js';
+import { word, setLanguage } from './page_words.js';
+import { findSlider } from './find_slider.js';
+import { initCameraViews } from './camera.js';
 
 let pageNumber = 0;
 
 function received(m) {
   switch (m.type) {
-    case 'hello': pageNumber = m.page; setStatus(`connected (page ${m.page})`); break;
+    case 'hello': pageNumber = m.page; setLanguage(m.language); setStatus(word('status.page', m.page)); break;
     case 'window': windowView.full(m.windows); break;
     case 'window-changes': windowView.changes(m); break;
     case 'log': addLog(m.entries); break;
     case 'progress': showProgress(m); break;
     case 'question': questions.show(m); break;
+    case 'catalogue': findSlider.catalogue(m); break;
     case 'question-closed': questions.closed(m.question); break;
     case 'error':
       if (m.question) questions.error(m.question, m.error);
@@ -27,8 +31,8 @@ function received(m) {
 function showProgress(m) {
   const el = document.getElementById('progress');
   if (m.done) el.textContent = '';
-  else if (m.work) el.textContent = `working: ${m.work}${m.page && m.page !== pageNumber ? ` (page ${m.page})` : ''}`;
-  else el.textContent = `reading files: ${m.files}${m.file ? ' (' + m.file + ')' : ''}`;
+  else if (m.work) el.textContent = word('progress.work', m.work) + (m.page && m.page !== pageNumber ? word('progress.other-page', m.page) : '');
+  else el.textContent = word('progress.files', m.files) + (m.file ? ' (' + m.file + ')' : '');
 }
 
 function addLog(entries) {
@@ -36,8 +40,8 @@ function addLog(entries) {
   for (const e of entries) {
     const li = document.createElement('li');
     li.className = e.kind;
-    let text = `${e.kind}: ${e.text}`;
-    if (e.asked) text += e.answer ? ' → OK' : ' → Cancel';
+    let text = `${word('log.' + e.kind)}: ${e.text}`;
+    if (e.asked) text += word(e.answer ? 'log.ok' : 'log.cancel');
     li.textContent = text;
     list.appendChild(li);
     // A box that asks nothing is shown until the user clicks it away.
@@ -68,6 +72,7 @@ for (const button of document.querySelectorAll('[data-download]')) {
 }
 
 figure.init();
+initCameraViews(figure);
 connect(received, (buffer) => figure.apply(buffer));
 
 // For tests and measurements in the browser.
