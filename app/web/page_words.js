@@ -38,6 +38,7 @@ const en = {
   'measure.bust': 'Bust',
   'measure.waist': 'Waist',
   'measure.hip': 'Hip',
+  'measure.head-f.short': 'Heads',
   'unit.cm': 'cm',
 
   // ---- questions
@@ -101,6 +102,7 @@ const ja = {
   'measure.bust': 'バスト',
   'measure.waist': 'ウエスト',
   'measure.hip': 'ヒップ',
+  'measure.head-f.short': '頭身',
   'unit.cm': 'cm',
 
   // ---- questions
@@ -133,7 +135,8 @@ const ja = {
   'find.more': '他に {0} 件: 名前をもう少し入力してください',
 };
 
-const tables = { en, ja };
+export const WORDS = { en, ja };
+const tables = WORDS;
 let language = 'en';
 const listeners = [];
 

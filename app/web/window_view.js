@@ -28,7 +28,7 @@ const BIG_STEP = 10;
 
 let scale = LARGEST_SCALE;
 
-const TEXT_KINDS = new Set(['push button', 'checkbox', 'static text', 'tab']);
+const TEXT_KINDS = new Set(['push button', 'checkbox', 'static text', 'tab', 'number']);
 
 export const windowView = {
   windows: new Map(),   // number -> {data, el, top}
@@ -85,6 +85,15 @@ export const windowView = {
         el.firstChild.onclick = (e) => { e.preventDefault(); act({ op: 'toggle', control: c.n }); };
         break;
       case 'number':
+        if (!c.editable && MEASUREMENT_IDS.includes(c.id)) {
+          // A measurement is read, not typed: its name and value, out of the Tab order.
+          el = document.createElement('div');
+          el.classList.add('measure');
+          el.append(document.createElement('span'), document.createElement('span'));
+          el.firstChild.className = 'name';
+          el.lastChild.className = 'value';
+          break;
+        }
         el = document.createElement('input');
         el.onchange = () => this.typed(c.n);
         break;
@@ -157,16 +166,17 @@ export const windowView = {
         el.lastChild.textContent = c.title;
         break;
       case 'number':
+        if (el.classList.contains('measure')) {
+          el.firstChild.textContent = measurementName(c, true);
+          el.lastChild.textContent = c.text;
+          el.title = `${measurementName(c)}: ${c.text}${c.unit ? ' ' + unitWord(c.unit) : ''}`;
+          break;
+        }
         if (document.activeElement !== el) el.value = c.text;
         el.readOnly = !c.editable;
         el.disabled = !c.active;
-        // The measurements are read, not typed: they stay out of the Tab order.
+        // Read-only fields are read, not typed: they stay out of the Tab order.
         el.tabIndex = c.editable ? 1 : -1;
-        if (!c.editable && MEASUREMENT_IDS.includes(c.id)) {
-          const name = measurementName(c);
-          el.setAttribute('aria-label', name);
-          el.title = `${name}: ${c.text}${c.unit ? ' ' + unitWord(c.unit) : ''}`;
-        }
         break;
       case 'popup menu':
         el.replaceChildren(...c.items.map((t, i) => {
@@ -293,7 +303,8 @@ export const windowView = {
     el.style.left = `${x}px`;
     el.style.width = `${w}px`;
     if (!this.shownOnPage(c.n)) return;
-    const overflows = () => (c.kind === 'tab' ? !tabsFit(el) : !textFits(text));
+    if (c.kind === 'number' && !el.classList.contains('measure')) return;
+    const overflows = () => (c.kind === 'tab' || c.kind === 'number' ? !partsFit(el) : !textFits(text));
     if (!overflows()) return;
     if (c.kind === 'static text') {
       const [left, right] = this.freeRoom(entry);
@@ -313,7 +324,7 @@ export const windowView = {
     }
     if (!overflows()) return;
     el.classList.add('clipped');
-    const whole = c.kind === 'tab' ? '' : text.textContent;
+    const whole = c.kind === 'tab' || c.kind === 'number' ? '' : text.textContent;
     if (whole) el.title = c.tooltip && c.tooltip !== whole ? `${whole}\n${c.tooltip}` : whole;
   },
 
@@ -445,10 +456,16 @@ function textFits(el) {
   return textWidth(el) <= roomOf(el) + 0.01;
 }
 
-// The tab buttons take the width of their titles: they fit when the last one ends inside.
-function tabsFit(el) {
-  const last = el.lastElementChild;
-  return !last || last.offsetLeft + last.offsetWidth <= el.clientWidth;
+// Tab buttons and a measurement's name and value take the width of their texts: they fit
+// when they and the room between them fit inside.
+function partsFit(el) {
+  const parts = [...el.children];
+  if (!parts.length) return true;
+  const gap = parseFloat(getComputedStyle(el).columnGap) || 0;
+  const style = getComputedStyle(el);
+  const room = el.clientWidth - parseFloat(style.paddingLeft) - parseFloat(style.paddingRight);
+  return parts.reduce((sum, p) => sum + p.getBoundingClientRect().width, 0) / (el.getBoundingClientRect().width / el.offsetWidth || 1)
+    + gap * (parts.length - 1) <= room + 0.01;
 }
 
 // Rectangles [x, y, w, h] that share a row.
@@ -527,10 +544,14 @@ const sliderDrag = {
   },
 };
 
-function measurementName(c) {
-  const key = `measure.${c.id}`;
-  const name = word(key);
-  return name !== key ? name : c.title;
+// A measurement's name in the page's words (shorter in the window's narrow fields where
+// there is a shorter one), else the service's title.
+function measurementName(c, short = false) {
+  for (const key of short ? [`measure.${c.id}.short`, `measure.${c.id}`] : [`measure.${c.id}`]) {
+    const name = word(key);
+    if (name !== key) return name;
+  }
+  return c.title;
 }
 
 function unitWord(unit) {

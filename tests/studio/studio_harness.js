@@ -70,9 +70,18 @@ function residentKb(pid) {
   return Number(status.match(/VmRSS:\s+(\d+)/)[1]);
 }
 
-async function openPage(browser, url) {
-  const page = await browser.newPage({ viewport: { width: 1500, height: 950 } });
+// Opens the studio in a new page; `viewport` ({width, height}) is its size, `sent` (an array)
+// gets every action the page sends to the server and `received` every text message the server
+// sends, parsed.
+async function openPage(browser, url, { viewport = { width: 1500, height: 950 }, sent = null, received = null } = {}) {
+  const page = await browser.newPage({ viewport });
   page.on('pageerror', (e) => { throw new Error(`page error: ${e.message}`); });
+  if (sent || received) {
+    page.on('websocket', (ws) => {
+      if (sent) ws.on('framesent', (f) => { if (typeof f.payload === 'string') sent.push(JSON.parse(f.payload)); });
+      if (received) ws.on('framereceived', (f) => { if (typeof f.payload === 'string') received.push(JSON.parse(f.payload)); });
+    });
+  }
   await page.goto(url);
   await page.waitForFunction(() => window.studio && window.studio.page > 0 && window.studio.control('new'));
   return page;
