@@ -53,7 +53,7 @@ bool has_figure(kvh::host_scene* scene) {
 }
 
 std::string write_download(const fs::path& files_folder, const download_kind& kind, std::string& url,
-                           const std::function<std::string(const std::string& line)>& run) {
+                           const std::function<std::string(const std::string& line)>& run, const std::string& only) {
   std::error_code ec;
   const fs::path out = fs::canonical(files_folder, ec);
   if (ec) return "the files folder cannot be reached: " + ec.message();
@@ -70,7 +70,8 @@ std::string write_download(const fs::path& files_folder, const download_kind& ki
   download_folder scratch(folder);
   if (scratch.path().empty()) return "cannot make a folder for the download in downloads/";
   const std::string relative = "downloads/" + scratch.path().filename().string() + "/" + kind.file;
-  const std::string problem = run(std::string(kind.before) + relative + kind.after);
+  const std::string of = only.empty() || !kind.needs_figure ? std::string() : " of " + only;
+  const std::string problem = run(std::string(kind.before) + relative + of + kind.after);
   if (!problem.empty()) return problem;
   if (!fs::is_regular_file(scratch.path() / kind.file)) return std::string("the download wrote no ") + kind.file;
   for (const fs::directory_entry& entry : fs::directory_iterator(scratch.path(), ec)) {

@@ -27,5 +27,7 @@ bool has_figure(kvh::host_scene* scene);
 // downloads/, whose files then take the place of those of the same names there, so a link
 // of such a name is replaced and never written through. downloads/ itself must be a real
 // folder. Empty on success, with the page's URL of the file in `url`; else what went wrong.
+// `only`, when not empty, names the shape an export or picture is limited to ("@<key>").
 std::string write_download(const std::filesystem::path& files_folder, const download_kind& kind, std::string& url,
-                           const std::function<std::string(const std::string& line)>& run);
+                           const std::function<std::string(const std::string& line)>& run,
+                           const std::string& only = std::string());

@@ -57,9 +57,22 @@ std::string image_of(kvh::scene_shape& mesh) {
   return surface != nullptr ? kvh::colour_image(*surface) : std::string();
 }
 
+// The mesh is hidden itself or inside a hidden shape.
+bool hidden_in_scene(const kvh::scene_shape& mesh) {
+  for (const kvh::scene_shape* s = &mesh; s != nullptr; s = s->parent())
+    if (s->hidden()) return true;
+  return false;
+}
+
+bool inside(const kvh::scene_shape& shape, const kvh::scene_shape* top) {
+  for (const kvh::scene_shape* s = &shape; s != nullptr; s = s->parent())
+    if (s == top) return true;
+  return false;
+}
+
 }  // namespace
 
-figure_frames::snapshot figure_frames::read(kvh::host_scene* scene) {
+figure_frames::snapshot figure_frames::read(kvh::host_scene* scene, const kvh::scene_shape* edited) {
   snapshot s;
   if (scene == nullptr) return s;
   const kvh::posed_scene posed(*scene);
@@ -85,6 +98,8 @@ figure_frames::snapshot figure_frames::read(kvh::host_scene* scene) {
       }
       s.layouts.push_back(layout_checksum(*shape));
       s.images.push_back(image_of(*shape));
+      s.flags.push_back((hidden_in_scene(*shape) ? mesh_hidden : 0u) |
+                        (edited != nullptr && !inside(*shape, edited) ? mesh_not_edited : 0u));
     } else if (shape->is_joint()) {
       const vec3 c = posed.motion(*shape).apply(kvh::pivot_of(*shape));
       int parent = -1;
@@ -129,7 +144,7 @@ std::string figure_frames::encode_whole() {
     bool see_through = false;
     const int picture = pictures_ && !last_.images[m].empty() ? pictures_(last_.images[m], see_through) : -1;
     put_int(out, picture);
-    put(out, picture >= 0 && see_through ? 1u : 0u);
+    put(out, (picture >= 0 && see_through ? mesh_see_through : 0u) | last_.flags[m]);
     vertex += vertices;
   }
   put(out, static_cast<std::uint32_t>(last_.joint_parents.size()));
@@ -141,15 +156,15 @@ std::string figure_frames::encode_whole() {
 }
 
 std::string figure_frames::whole(kvh::host_scene* scene) {
-  last_ = read(scene);
+  last_ = read(scene, edited_);
   ++frame_;
   return encode_whole();
 }
 
 std::string figure_frames::changes(kvh::host_scene* scene) {
-  snapshot now = read(scene);
+  snapshot now = read(scene, edited_);
   if (now.names != last_.names || now.vertex_counts != last_.vertex_counts || now.layouts != last_.layouts ||
-      now.images != last_.images || now.joint_parents != last_.joint_parents) {
+      now.images != last_.images || now.flags != last_.flags || now.joint_parents != last_.joint_parents) {
     last_ = std::move(now);
     ++frame_;
     return encode_whole();

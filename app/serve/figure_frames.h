@@ -7,7 +7,8 @@
 //   whole figure: 1, frame, mesh count, per mesh (name length, name padded to 4 bytes,
 //                 vertex count V, x y z per vertex, corner count C, per corner (vertex, u, v),
 //                 triangle count T, a b c (corners) per triangle, picture number or -1,
-//                 flags: 1 the picture is see-through),
+//                 flags: 1 the picture is see-through, 2 the mesh is hidden, 4 the mesh is
+//                 not in the figure being edited while one is),
 //                 joint count, per joint (x y z, parent index or -1)
 //   changes:      2, frame, run count, per run (first vertex as an index over all meshes in
 //                 order, count n, x y z of n vertices; a run stays inside one mesh),
@@ -16,6 +17,7 @@
 // is drawn as two corners, and a moved vertex moves all of them.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +26,8 @@
 
 class figure_frames {
  public:
+  static constexpr std::uint32_t mesh_see_through = 1, mesh_hidden = 2, mesh_not_edited = 4;
+
   // The picture number of an image file and whether it is see-through (number -1: none).
   using picture_lookup = std::function<int(const std::string& path, bool& see_through)>;
   explicit figure_frames(picture_lookup pictures = nullptr) : pictures_(std::move(pictures)) {}
@@ -34,6 +38,9 @@ class figure_frames {
   // coordinates, pictures or joints came, went or changed; empty when nothing moved.
   std::string changes(kvh::host_scene* scene);
   int frame() const { return frame_; }
+  // The top shape of the figure the window edits (null: none); the next frame marks the
+  // meshes outside it.
+  void set_edited(const kvh::scene_shape* root) { edited_ = root; }
 
  private:
   // What a knob move can change is read every time; what only a new figure, a loaded
@@ -45,13 +52,15 @@ class figure_frames {
     std::vector<float> positions;        // x y z of every vertex, meshes in scene order
     std::vector<std::uint64_t> layouts;  // per mesh: checksum of its faces and their coordinates
     std::vector<std::string> images;     // per mesh: its colour picture's file, or empty
+    std::vector<std::uint32_t> flags;    // per mesh: hidden, not edited
     std::vector<float> joints;           // x y z per joint
     std::vector<int> joint_parents;
   };
-  static snapshot read(kvh::host_scene* scene);
+  static snapshot read(kvh::host_scene* scene, const kvh::scene_shape* edited);
   std::string encode_whole();
 
   picture_lookup pictures_;
   snapshot last_;
+  const kvh::scene_shape* edited_ = nullptr;
   int frame_ = 0;
 };

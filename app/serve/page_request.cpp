@@ -62,7 +62,10 @@ bool decode_page_request(std::string_view text, page_request& out, std::string& 
       {"click", page_request::click}, {"toggle", page_request::toggle},   {"tab", page_request::tab},
       {"popup", page_request::popup}, {"type", page_request::type},       {"press", page_request::press},
       {"move", page_request::move},   {"release", page_request::release}, {"key", page_request::key},
-      {"answer", page_request::answer}, {"download", page_request::download}};
+      {"answer", page_request::answer}, {"download", page_request::download},
+      {"select", page_request::select}, {"hide", page_request::hide},       {"delete", page_request::remove},
+      {"undo", page_request::undo},     {"redo", page_request::redo},       {"catalogue", page_request::catalogue},
+      {"pose", page_request::pose},     {"pose-preset", page_request::pose_preset}};
   const auto kind = kinds.find(op->get<std::string>());
   if (kind == kinds.end()) {
     error = "unknown \"op\"";
@@ -98,9 +101,46 @@ bool decode_page_request(std::string_view text, page_request& out, std::string& 
     case page_request::move:
       return get_int(j, "x", -max_pixel, max_pixel, out.x, error) && get_int(j, "y", -max_pixel, max_pixel, out.y, error);
     case page_request::release:
+    case page_request::undo:
+    case page_request::redo:
+    case page_request::catalogue:
       return true;
+    case page_request::select:
+    case page_request::remove:
+      return get_int(j, "shape", 1, max_number, out.shape, error);
+    case page_request::hide:
+      return get_int(j, "shape", 1, max_number, out.shape, error) && get_bool(j, "hidden", out.hidden, error);
     case page_request::key:
       return get_int(j, "code", 0, 0xffff, out.key_code, error) && get_bool(j, "down", out.down, error);
+    case page_request::pose: {
+      if (!get_int(j, "joint", 1, max_number, out.joint, error)) return false;
+      const auto v = j.find("values");
+      if (v == j.end() || !v->is_array() || (v->size() != 1 && v->size() != 4)) {
+        error = "\"values\" must be a list of one number or of four (a quaternion x y z w)";
+        return false;
+      }
+      for (const json& x : *v) {
+        // The host keeps 32-bit floats: a number beyond them is no pose either.
+        if (!x.is_number() || !std::isfinite(x.get<double>()) ||
+            std::abs(x.get<double>()) > std::numeric_limits<float>::max()) {
+          error = "\"values\" must hold finite numbers";
+          return false;
+        }
+        out.values.push_back(x.get<double>());
+      }
+      return true;
+    }
+    case page_request::pose_preset: {
+      if (!get_int(j, "figure", 1, max_number, out.figure, error)) return false;
+      const auto p = j.find("preset");
+      if (p == j.end() || !p->is_string() ||
+          (*p != "rest" && *p != "t-pose" && *p != "a-pose")) {
+        error = "\"preset\" must be rest, t-pose or a-pose";
+        return false;
+      }
+      out.preset = p->get<std::string>();
+      return true;
+    }
     case page_request::answer: {
       if (!get_int(j, "question", 1, max_number, out.question, error) || !get_bool(j, "ok", out.ok, error))
         return false;
@@ -130,7 +170,7 @@ bool decode_page_request(std::string_view text, page_request& out, std::string& 
         error = "\"what\" must be glb, obj, tvk or png";
         return false;
       }
-      return true;
+      return !j.contains("scene") || get_bool(j, "scene", out.whole_scene, error);
     }
   }
   error = "unknown \"op\"";

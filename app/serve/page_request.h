@@ -9,7 +9,13 @@
 #include <vector>
 
 struct page_request {
-  enum kind_type { click, toggle, tab, popup, type, press, move, release, key, answer, download };
+  enum kind_type {
+    click, toggle, tab, popup, type, press, move, release, key, answer, download,
+    select, hide, remove,  // the scene list: a top shape of the scene by its key
+    undo, redo,            // the figure's history
+    catalogue,             // every tab, popup item and row title, for finding a slider
+    pose, pose_preset      // a joint of the 3D view turned, or a figure put in a preset pose
+  };
   kind_type kind = click;
   std::uint32_t seq = 0;  // the page's number for the action, given back in the answer
   int control = 0;        // click, toggle, tab, popup, type: the control's number in the window state
@@ -23,6 +29,13 @@ struct page_request {
   bool ok = false;        // answer: OK / confirmed
   std::vector<std::string> strings;  // answer: the dialog items' texts, in order
   std::string what;       // download: "glb", "obj", "tvk" or "png"
+  bool whole_scene = false;  // download: every shape of the scene, not only the figure being edited
+  int shape = 0;          // select, hide, remove: the shape's key
+  bool hidden = false;    // hide: hidden or shown again
+  int joint = 0;          // pose: the joint's key
+  std::vector<double> values;  // pose: one value (axis, scale joints) or a quaternion x y z w (ball joints)
+  int figure = 0;         // pose-preset: the key of the figure's root part
+  std::string preset;     // pose-preset: "rest", "t-pose" or "a-pose"
 };
 
 // Largest message a page may send, in bytes.

@@ -5,6 +5,7 @@
 #include <boost/asio/signal_set.hpp>
 #include <iostream>
 
+#include "app/serve/dialog_entries.h"
 #include "app/serve/studio_server.h"
 #include "app/serve/studio_figures.h"
 
@@ -47,6 +48,10 @@ int run_serve(const serve_options& o) {
     std::cerr << "kelvo-host: no data folder " << o.data_folder << "\n";
     return 2;
   }
+  if (const std::string problem = figure_folder_problem(o.data_folder); !problem.empty()) {
+    std::cerr << "kelvo-host: the data folder " << o.data_folder << " " << problem << "\n";
+    return 2;
+  }
   if (!fs::is_regular_file(fs::path(o.web_folder) / "index.html")) {
     // A build configured without the page (TAVRIK_STUDIO_PAGE=OFF) has the server but no page.
     std::cerr << "kelvo-host: the studio page is missing from " << o.web_folder
@@ -86,6 +91,7 @@ int run_serve(const serve_options& o) {
   options.bundle_folder = o.bundle_folder;
   options.language = o.language;
   options.data_folder = fs::absolute(o.data_folder);
+  options.choose_data_folder = true;
   options.files_folder = fs::absolute(o.files_folder);
   options.preference_folder =
       o.preference_folder.empty() ? options.files_folder / "preferences" : fs::path(o.preference_folder);

@@ -8,10 +8,16 @@
 #include <stdexcept>
 
 #include "app/serve/confined_path.h"
+#include "app/serve/dialog_entries.h"
 #include "app/serve/download_writer.h"
 #include "app/serve/figure_frames.h"
+#include "app/serve/figure_history.h"
+#include "app/serve/figure_posing.h"
+#include "app/serve/scene_list.h"
+#include "app/serve/slider_index.h"
 #include "app/serve/shown_folders.h"
 #include "app/serve/window_state.h"
+#include "app/session/scene_figures.h"
 #include "app/session/session_runner.h"
 #include "host/app/scripted_dialog.h"
 #include "host/session/host_session.h"
@@ -67,8 +73,19 @@ class studio_session::worker {
     session_->host().set_read_listener([this](const std::string& path) { file_read(path); });
     session_->driver().show_window(*session_->window());
     session_->driver().run_idle();
+    // The data folder the studio was started with is chosen as the user would choose it.
+    if (owner_.options_.choose_data_folder) {
+      if (std::string problem = run_line("folder"); !problem.empty()) {
+        error = "the data folder could not be chosen: " + problem;
+        return false;
+      }
+    }
+    history_ = std::make_unique<figure_history>(*session_, [this](const std::string& line) { return run_line(line); });
     window_.full(session_->driver());
+    figure_.set_edited(edited_figure(*session_));
     figure_.whole(session_->host().scene());
+    sent_scene_ = text(scene_message(*session_));
+    sent_history_ = text(history_->message());
     sent_log_ = session_->host().log().size();
     shown_ = shown_folders(owner_.options_.files_folder, owner_.options_.data_folder);
     return true;
@@ -76,6 +93,7 @@ class studio_session::worker {
 
   void close() {
     if (session_ && session_->driver().mouse_held()) session_->driver().release();
+    history_.reset();
     runner_.reset();
     session_.reset();
   }
@@ -86,6 +104,9 @@ class studio_session::worker {
     // The window shows the data folder's path in a text; pages see it by its shown name.
     owner_.send(page, shown_.shown(text(window_.full(session_->driver()))));
     owner_.send(page, figure_.whole(session_->host().scene()), true);
+    owner_.send(page, skeleton_.whole(*session_));
+    owner_.send(page, sent_scene_);
+    owner_.send(page, sent_history_);
     owner_.send(page, text(log_entries(0)));
   }
 
@@ -113,6 +134,11 @@ class studio_session::worker {
     std::string url;
     try {
       error = perform(page, r, url);
+      // A finished change of the figure is a step of the history (a drag when it is let go).
+      if (changes_figure(r.kind) && !session_->driver().mouse_held()) {
+        const std::string lost = history_->after_action();
+        if (!lost.empty()) owner_.send(page, studio_error_message(lost));
+      }
     } catch (const std::exception& e) {
       error = e.what();
     }
@@ -149,6 +175,34 @@ class studio_session::worker {
     if (!problem.empty()) std::cerr << "studio: the picture " << path << " is not shown: " << problem << std::endl;
     see_through = p.see_through;
     return p.number;
+  }
+
+  // Actions that may change the figure being edited; the others only look, choose or ask.
+  static bool changes_figure(page_request::kind_type kind) {
+    switch (kind) {
+      case page_request::press:
+      case page_request::move:
+      case page_request::key:
+      case page_request::tab:
+      case page_request::popup:
+      case page_request::answer:
+      case page_request::download:
+      case page_request::select:
+      case page_request::hide:
+      case page_request::undo:
+      case page_request::redo:
+      case page_request::catalogue:
+        return false;
+      default:
+        return true;
+    }
+  }
+
+  // One line of the session language, for the downloads, the scene list and the history.
+  std::string run_line(const std::string& line) {
+    const std::string problem = runner_->execute(line);
+    runner_text_.str("");
+    return problem;
   }
 
   std::string perform(int page, const page_request& r, std::string& url) {
@@ -194,12 +248,29 @@ class studio_session::worker {
         const download_kind* k = find_download(r.what);
         if (k == nullptr) return "unknown download";
         if (k->needs_figure && !has_figure(session_->host().scene())) return "no figure yet: build one with New first";
-        return write_download(owner_.options_.files_folder, *k, url, [this](const std::string& line) {
-          const std::string problem = runner_->execute(line);
-          runner_text_.str("");
-          return problem;
-        });
+        // The figure being edited, unless the page asks for the whole scene.
+        const kvh::scene_shape* edited = r.whole_scene ? nullptr : edited_figure(*session_);
+        return write_download(
+            owner_.options_.files_folder, *k, url, [this](const std::string& line) { return run_line(line); },
+            edited != nullptr ? shape_reference(*edited) : std::string());
       }
+      case page_request::select:
+      case page_request::hide:
+      case page_request::remove:
+        return scene_action(*session_, r, [this](const std::string& line) { return run_line(line); });
+      case page_request::undo:
+        // A change not kept yet (the figure posed by dragging) is a step of its own first.
+        if (std::string lost = history_->after_action(); !lost.empty()) return lost;
+        return history_->undo();
+      case page_request::redo: return history_->redo();
+      case page_request::catalogue: {
+        std::string error;
+        const json catalogue = slider_index(*session_, window_, error);
+        if (error.empty()) owner_.send(page, text(catalogue));
+        return error;
+      }
+      case page_request::pose: return pose_action(*session_, r);
+      case page_request::pose_preset: return pose_preset_action(*session_, r);
       case page_request::answer: return "there is no question waiting for an answer";
     }
     return "unknown action";
@@ -210,8 +281,19 @@ class studio_session::worker {
     flush_log();
     const json changes = window_.changes(session_->driver());
     if (!changes.is_null()) owner_.send(0, shown_.shown(text(changes)));
+    figure_.set_edited(edited_figure(*session_));
     const std::string moved = figure_.changes(session_->host().scene());
     if (!moved.empty()) owner_.send(0, moved, true);
+    const std::string skeleton = skeleton_.changes(*session_);
+    if (!skeleton.empty()) owner_.send(0, skeleton);
+    send_if_changed(text(scene_message(*session_)), sent_scene_);
+    send_if_changed(text(history_->message()), sent_history_);
+  }
+
+  void send_if_changed(std::string now, std::string& sent) {
+    if (now == sent) return;
+    sent = std::move(now);
+    owner_.send(0, sent);
   }
 
   json log_entries(std::size_t from) {
@@ -266,8 +348,13 @@ class studio_session::worker {
       for (const auto& item : dialog->items()) {
         const fs::path& root = item.kind == dialog_interface::path_folder ? owner_.options_.data_folder
                                                                          : owner_.options_.files_folder;
-        items.push_back({{"label", item.label}, {"kind", item_kind(item.kind)}, {"text", shown_name(root, item.text)},
-                         {"types", item.file_types}});
+        json entry = {{"label", item.label}, {"kind", item_kind(item.kind)}, {"text", shown_name(root, item.text)},
+                      {"types", item.file_types},
+                      {"entries", dialog_entries(root, item.kind == dialog_interface::path_folder, item.file_types)}};
+        // A new file is offered a name of the kind asked for.
+        if (item.kind == dialog_interface::path_new_file && item.text.empty())
+          entry["default"] = "figure" + (item.file_types.empty() ? std::string() : "." + item.file_types.front());
+        items.push_back(std::move(entry));
       }
       q["items"] = std::move(items);
     }
@@ -296,6 +383,11 @@ class studio_session::worker {
         const fs::path full = confined_path(folder ? owner_.options_.data_folder : owner_.options_.files_folder,
                                             reply.strings[i], error);
         if (!folder && error.empty() && fs::is_directory(full)) error = "\"" + reply.strings[i] + "\" is a folder";
+        // The plug-in's only folder is the one holding the figure's data.
+        if (folder && error.empty()) {
+          const std::string problem = figure_folder_problem(full);
+          if (!problem.empty()) error = "\"" + reply.strings[i] + "\" " + problem;
+        }
         if (!folder && error.empty()) fs::create_directories(full.parent_path());
         strings.push_back(full.string());
       }
@@ -320,8 +412,11 @@ class studio_session::worker {
   std::unique_ptr<host_session> session_;
   std::ostringstream runner_text_;  // what the runner prints for the download lines
   std::unique_ptr<session_runner> runner_;
+  std::unique_ptr<figure_history> history_;
+  std::string sent_scene_, sent_history_;  // the scene list and history as the pages last got them
   window_state window_;
   figure_frames figure_;
+  skeleton_sender skeleton_;  // the joints for the page's posing tools, as the pages last got them
   std::size_t sent_log_ = 0;
   int holder_ = 0;  // the page that pressed the mouse
   int let_go_ = 0;  // the page whose held knob was let go for another page (told at its next move)

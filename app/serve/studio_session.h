@@ -26,6 +26,7 @@ struct studio_options {
   std::filesystem::path data_folder;        // folder dialogs answer inside it
   std::filesystem::path files_folder;       // file dialogs and downloads stay inside it
   std::filesystem::path preference_folder;  // the host's preference store
+  bool choose_data_folder = false;          // start with the data folder chosen in the window
 };
 
 // Actions one page may have waiting; more are answered "busy" at once.

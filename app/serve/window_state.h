@@ -22,11 +22,12 @@ class window_state {
   // The live control or window a page names by its number; null when there is none.
   kv::control_handle control(int number) const;
   window_interface* window(int number) const;
+  // The number pages know a control or window record by (given one now if it has none yet).
+  int number_of(const void* record, bool is_window);
 
  private:
   nlohmann::json describe_window(window_driver& driver, const kv::window_record& w, bool with_contents);
   nlohmann::json describe_control(const kv::control_record& c);
-  int number_of(const void* record, bool is_window);
 
   std::map<const void*, int> numbers_;  // record -> number, for the records last described
   struct record_ref {

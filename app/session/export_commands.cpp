@@ -7,6 +7,7 @@
 
 #include "app/session/file_buttons.h"
 #include "app/session/panel_rows.h"
+#include "app/session/scene_figures.h"
 #include "app/session/session_context.h"
 #include "app/session/slider_targets.h"
 #include "host/export/scene_export.h"
@@ -18,11 +19,13 @@ namespace {
 using args_t = std::vector<std::string>;
 
 const char* const export_usage =
-    "export obj <file> [posed] [--metres] | export glb <file> [posed] [morphs [all|<names>]] [no-textures]";
+    "export obj <file> [posed] [--metres] [of <shape>] | export glb <file> [posed] [morphs [all|<names>]] [no-textures] "
+    "[of <shape>]";
 
 struct export_words {
   bool posed = false, metres = false, morphs = false, textures = true;
   std::string selection;
+  std::string only;  // "of <shape>": that shape and what is inside it, not the whole scene
 };
 
 std::string parse_words(const std::string& kind, const args_t& a, export_words& w) {
@@ -34,9 +37,12 @@ std::string parse_words(const std::string& kind, const args_t& a, export_words& 
       w.metres = true;
     } else if (word == "no-textures" && kind == "glb") {
       w.textures = false;
+    } else if (word == "of" && i + 1 < a.size()) {
+      w.only = a[++i];
     } else if (word == "morphs" && kind == "glb") {
       w.morphs = true;
-      if (i + 1 < a.size() && a[i + 1] != "posed" && a[i + 1] != "no-textures" && a[i + 1] != "morphs")
+      if (i + 1 < a.size() && a[i + 1] != "posed" && a[i + 1] != "no-textures" && a[i + 1] != "morphs" &&
+          a[i + 1] != "of")
         w.selection = a[++i];
     } else {
       return "expected: " + std::string(export_usage) + " (not '" + word + "')";
@@ -52,12 +58,17 @@ std::string cmd_export(session_context& r, const args_t& a) {
   if (std::string problem = parse_words(kind, a, words); !problem.empty()) return problem;
   kvh::host_scene* scene = r.session.host().scene();
   if (scene == nullptr) return "there is no scene to export";
+  kvh::scene_shape* top = &scene->root();
+  if (!words.only.empty()) {
+    top = scene->find(words.only);
+    if (top == nullptr) return "no shape '" + words.only + "' to export";
+  }
   const std::string path = r.resolve(a[1]);
   const auto start = std::chrono::steady_clock::now();
   try {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     if (kind == "obj") {
-      kvh::export_obj(scene->root(), path, words.posed, words.metres ? kvh::metres_per_scene_unit : 1.0f);
+      kvh::export_obj(*top, path, words.posed, words.metres ? kvh::metres_per_scene_unit : 1.0f);
       r.out << "  wrote " << path << " (" << fs::file_size(path) << " bytes, "
             << (words.metres ? "metres" : "scene units") << ")\n";
       return "";
@@ -72,12 +83,15 @@ std::string cmd_export(session_context& r, const args_t& a) {
       if (!problem.empty()) return problem;
     }
     // A figure that the plug-in still drives (its macro rows are active) travels with its
-    // settings; a finished figure is plain scene objects.
+    // settings; a finished figure is plain scene objects, and so is any other figure of the
+    // scene exported on its own.
     const std::vector<row_parts> rows = all_rows(r.session);
-    if (!rows.empty() && r.session.driver().state(rows[0].slider).active) {
+    kvh::scene_shape* edited = edited_figure(r.session);
+    const bool holds_edited = edited != nullptr && (top == &scene->root() || top == edited);
+    if (!rows.empty() && r.session.driver().state(rows[0].slider).active && holds_edited) {
       if (std::string problem = capture_settings(r, options.settings_files); !problem.empty()) return problem;
     }
-    const kvh::gltf_summary s = kvh::export_gltf(scene->root(), path, options);
+    const kvh::gltf_summary s = kvh::export_gltf(*top, path, options);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     r.out << "  wrote " << path << ": " << s.meshes << " meshes, " << s.joints << " joints, " << s.morph_targets
           << " morph targets (" << options.morphs.size() << " slider ends), " << s.textures << " textures, "

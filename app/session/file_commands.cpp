@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "app/session/file_buttons.h"
+#include "app/session/joint_pose.h"
 #include "app/session/session_context.h"
 #include "kelvo/window_interface.h"
 #include "host/scene/motion.h"
@@ -63,15 +64,7 @@ std::string cmd_pose(session_context& r, const args_t& a) {
     if (!to_float(a[i], v)) return "expected a number, not '" + a[i] + "'";
     values.push_back(v);
   }
-  const std::string problem = scene->pose_joint(a[0], values);
-  if (!problem.empty()) return problem;
-  // The host tells the window which joint the user changed, as after any joint edit.
-  if (kvh::scene_shape* joint = scene->find(a[0])) {
-    part_class* parts[1] = {joint};
-    bool done = false;
-    r.session.window()->current_joint_value_changed(done, scene, 1, parts, nullptr);
-  }
-  return "";
+  return pose_joints(r.session, {{a[0], values}});
 }
 
 // Writes the pose of every joint in the scene (posed or not) in the host's plain pose

@@ -1,5 +1,5 @@
-// The runner's "render" command: a picture of every mesh of the scene, posed through the
-// skin, from one or more directions side by side.
+// The runner's "render" command: a picture of every shown mesh of the scene (or of one
+// shape), posed through the skin, from one or more directions side by side.
 #include <filesystem>
 #include <ostream>
 
@@ -19,6 +19,16 @@ render::rgb colour_of(const std::string& name) {
   return {214, 176, 150};
 }
 
+// The shape is `top` or inside it, and neither it nor a shape around it is hidden.
+bool drawn_under(const kvh::scene_shape& shape, const kvh::scene_shape& top) {
+  bool inside = false;
+  for (const kvh::scene_shape* s = &shape; s != nullptr; s = s->parent()) {
+    if (s->hidden()) return false;
+    if (s == &top) inside = true;
+  }
+  return inside;
+}
+
 bool parse_view(const std::string& word, render::view& out) {
   if (word == "front") out = render::view::front;
   else if (word == "side") out = render::view::side;
@@ -33,16 +43,22 @@ std::string cmd_render(session_context& r, const std::vector<std::string>& a) {
   if (scene == nullptr) return "there is no scene to render";
   render::view_options options;
   options.views.clear();
+  kvh::scene_shape* top = &scene->root();
   for (size_t i = 1; i < a.size(); ++i) {
+    if (a[i] == "of" && i + 1 < a.size()) {
+      top = scene->find(a[++i]);
+      if (top == nullptr) return "no shape '" + a[i] + "' to render";
+      continue;
+    }
     render::view v;
-    if (!parse_view(a[i], v)) return "expected views among front, side, three-quarter, back";
+    if (!parse_view(a[i], v)) return "expected views among front, side, three-quarter, back (and of <shape>)";
     options.views.push_back(v);
   }
   if (options.views.empty()) options.views = {render::view::front, render::view::side};
   const kvh::posed_scene posed(*scene);
   std::vector<render::mesh> meshes;
   for (kvh::scene_shape* shape : scene->shapes()) {
-    if (shape->kind() != kvh::shape_kind::polygon_mesh) continue;
+    if (shape->kind() != kvh::shape_kind::polygon_mesh || !drawn_under(*shape, *top)) continue;
     render::mesh m;
     m.colour = colour_of(shape->get_name());
     for (const vec3& p : posed.vertex_positions(*shape)) m.positions.push_back({p.x, p.y, p.z});
@@ -65,5 +81,5 @@ std::string cmd_render(session_context& r, const std::vector<std::string>& a) {
 }  // namespace
 
 void add_render_command(command_table& t) {
-  t["render"] = {"render <png> [front|side|three-quarter|back]...", 1, 5, cmd_render};
+  t["render"] = {"render <png> [of <shape>] [front|side|three-quarter|back]...", 1, 7, cmd_render};
 }

@@ -30,9 +30,11 @@ export function readWhole(buffer) {
     }
     const indices = array(word() * 3, Uint32Array);
     const picture = view.getInt32(at, true);
-    const seeThrough = (view.getUint32(at + 4, true) & 1) !== 0;
+    const flags = view.getUint32(at + 4, true);
     at += 8;
-    meshes.push({ name, positions, source, uv, indices, picture, seeThrough });
+    // 1: the picture is see-through; 2: hidden in the scene; 4: outside the figure being edited.
+    meshes.push({ name, positions, source, uv, indices, picture, seeThrough: (flags & 1) !== 0,
+                  hidden: (flags & 2) !== 0, notEdited: (flags & 4) !== 0 });
   }
   const joints = word();
   const centres = new Float32Array(joints * 3);

@@ -76,7 +76,8 @@ export class FigureView {
       const started = performance.now();
       this.renderer.render(this.scene, this.camera);
       const textured = this.meshes.filter((m) => m.mesh.material.map && m.mesh.material.map.image).length;
-      this.report({ type: 'drawn', ms: performance.now() - started, meshes: this.meshes.length, textured });
+      const shown = this.meshes.filter((m) => m.mesh.visible).length;
+      this.report({ type: 'drawn', ms: performance.now() - started, meshes: this.meshes.length, shown, textured });
     });
   }
 
@@ -126,10 +127,14 @@ export class FigureView {
       geometry.setAttribute('normal', new THREE.BufferAttribute(new Float32Array(corners * 3), 3));
       geometry.setAttribute('uv', new THREE.BufferAttribute(m.uv, 2));
       geometry.setIndex(new THREE.BufferAttribute(m.indices, 1));
+      // A figure other than the one being edited is drawn faded, so the edited one stands out.
+      const faded = m.notEdited;
       const material = new THREE.MeshStandardMaterial({ color: colourOf(m.name), roughness: 0.75, side: THREE.DoubleSide,
-                                                        transparent: m.picture >= 0 && m.seeThrough });
+                                                        transparent: faded || (m.picture >= 0 && m.seeThrough),
+                                                        opacity: faded ? 0.35 : 1, depthWrite: !faded });
       if (m.picture >= 0) this.dress(material, m.picture);
       const mesh = new THREE.Mesh(geometry, material);
+      mesh.visible = !m.hidden;
       mesh.frustumCulled = false;  // the figure moves under every drag; it is always in view
       this.group.add(mesh);
       // The triangles over the mesh's own vertices, for normals that do not break at seams.

@@ -71,6 +71,11 @@ class headless_host final : public kelvo_interface {
 
   const std::vector<log_entry>& log() const { return log_; }
   void clear_log() { log_.clear(); }  // a long run keeps only what it still needs
+  // Forgets the entries after the first `n` (work the user did not do, such as keeping a
+  // step of the history, leaves no trace in the log).
+  void keep_log(std::size_t n) {
+    if (n < log_.size()) log_.resize(n);
+  }
   // Texts of the error entries, then one per bracket the scene still has open ("scene: 1
   // begin_change without end_change"), so a run that ends with an open bracket fails.
   std::vector<std::string> errors() const;

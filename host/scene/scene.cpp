@@ -149,9 +149,9 @@ scene_shape* host_scene::find(const std::string& path_or_name) {
   auto same = [](const std::string& a, const std::string& b) {
     return strip_name_prefix(a, name_prefix_chars) == strip_name_prefix(b, name_prefix_chars);
   };
-  // "#<key>": the shape with that key, which stays the same while the tree changes around it
+  // "@<key>": the shape with that key, which stays the same while the tree changes around it
   // (the studio names shapes this way).
-  if (path_or_name.size() > 1 && path_or_name[0] == '#' &&
+  if (path_or_name.size() > 1 && path_or_name[0] == '@' &&
       path_or_name.find_first_not_of("0123456789", 1) == std::string::npos && path_or_name.size() < 19) {
     const auto it = by_key_.find(static_cast<intptr_t>(std::stoll(path_or_name.substr(1))));
     return it == by_key_.end() ? nullptr : it->second;

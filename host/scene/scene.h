@@ -99,7 +99,7 @@ class host_scene final : public ref_counted<scene_interface> {
   // Every shape in scene order (depth first, children in creation order; the root is 0).
   const std::vector<scene_shape*>& shapes();
   // Finds a shape by a path of names from the root ("trans/pelvis/spine3"), by a single name
-  // anywhere (the first in scene order), or by its key ("#42"). Names compare without their
+  // anywhere (the first in scene order), or by its key ("@42"). Names compare without their
   // prefix characters.
   scene_shape* find(const std::string& path_or_name);
   scene_shape* by_handle(const void* handle);

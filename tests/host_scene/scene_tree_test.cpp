@@ -255,10 +255,10 @@ TEST(scene_names, lookup_ignores_prefix_characters) {
   EXPECT_EQ(strip_name_prefix("-*-x-y", "+-*"), "x-y");
   // By key: the same shape after the tree changed before it; an unknown key or a mangled one
   // finds nothing rather than a shape by name.
-  const std::string head_key = "#" + std::to_string(f.head->key());
+  const std::string head_key = "@" + std::to_string(f.head->key());
   scene.remove_shape(f.knee);
   EXPECT_EQ(scene.find(head_key), f.head);
-  for (const char* bad : {"#999999", "#", "#12x", "#99999999999999999999"}) EXPECT_EQ(scene.find(bad), nullptr) << bad;
+  for (const char* bad : {"@999999", "@", "@12x", "@99999999999999999999"}) EXPECT_EQ(scene.find(bad), nullptr) << bad;
 }
 
 TEST(scene_removal, removing_a_joint_drops_its_subtree_and_skin_entries) {

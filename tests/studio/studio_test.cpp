@@ -39,6 +39,17 @@ TEST(PageRequest, DecodesActionsAndRefusesAnythingElse) {
       {R"({"op":"answer","question":1,"ok":true,"strings":["a.tvk"]})", true, page_request::answer},
       {R"({"op":"download","what":"glb"})", true, page_request::download},
       {R"({"op":"key","code":16,"down":true})", true, page_request::key},
+      {R"({"op":"select","shape":12})", true, page_request::select},
+      {R"({"op":"hide","shape":12,"hidden":false})", true, page_request::hide},
+      {R"({"op":"delete","shape":12})", true, page_request::remove},
+      {R"({"op":"undo"})", true, page_request::undo},
+      {R"({"op":"redo"})", true, page_request::redo},
+      {R"({"op":"catalogue"})", true, page_request::catalogue},
+      {R"({"op":"download","what":"png","scene":true})", true, page_request::download},
+      {R"({"op":"hide","shape":12})", false, page_request::hide},
+      {R"({"op":"delete","shape":0})", false, page_request::remove},
+      {R"({"op":"select","shape":"12"})", false, page_request::select},
+      {R"({"op":"download","what":"glb","scene":"yes"})", false, page_request::download},
       {"", false, page_request::click},
       {"not json", false, page_request::click},
       {"[1,2]", false, page_request::click},
@@ -161,7 +172,7 @@ TEST(ServeCommand, WithoutThePageStopsAndSaysHowToBuildIt) {
   fs::create_directories(folder / "web");
   std::ofstream(folder / "web" / "studio.js") << "// a page's script without its index.html\n";
   serve_options o;
-  o.data_folder = folder.string();
+  o.data_folder = TAVRIK_SAMPLE_DIR;
   o.files_folder = (folder / "out").string();
   o.web_folder = (folder / "web").string();
   o.port = 0;
@@ -172,6 +183,31 @@ TEST(ServeCommand, WithoutThePageStopsAndSaysHowToBuildIt) {
   EXPECT_EQ(status, 2);
   EXPECT_NE(err.str().find("the studio page is missing from " + o.web_folder), std::string::npos) << err.str();
   EXPECT_NE(err.str().find("-DTAVRIK_STUDIO_PAGE=ON"), std::string::npos) << err.str();
+}
+
+TEST(ServeCommand, ADataFolderWithoutFigureDataStopsAndSaysWhatIsMissing) {
+  const fs::path empty = fresh_test_folder("no-data");
+  struct row {
+    std::string folder;
+    const char* hint;
+  };
+  const row rows[] = {
+      {(fs::path(TAVRIK_SAMPLE_DIR) / "data").string(), "this is the data folder itself"},
+      {empty.string(), "there is no folder data here"},
+  };
+  for (const row& r : rows) {
+    serve_options o;
+    o.data_folder = r.folder;
+    o.files_folder = (empty / "out").string();
+    o.port = 0;
+    std::ostringstream err;
+    std::streambuf* const cerr_buffer = std::cerr.rdbuf(err.rdbuf());
+    const int status = run_serve(o);
+    std::cerr.rdbuf(cerr_buffer);
+    EXPECT_EQ(status, 2) << r.folder;
+    EXPECT_NE(err.str().find("data/3dobjs/base.obj is missing"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find(r.hint), std::string::npos) << err.str();
+  }
 }
 
 TEST(StudioAccess, OneHostNameAnsweredAndTheTokenRequired) {
