@@ -1,8 +1,9 @@
 // The questions the plug-in asks (message boxes and file dialogs), shown over the page and
 // answered from it; a refused answer shows the server's reason under the items. A dialog's
 // item lists what its folder holds (the server sends the names, files already of the item's
-// types): a click puts a name into the item, a double click answers with it. While a
-// question is open the rest of the page takes no focus.
+// types): a click puts a name into the item (a folder's as the start of a name inside it), a
+// double click on a file answers with it. While a question is open the rest of the page
+// takes no focus.
 import { sendRaw } from './connection.js';
 import { word } from './page_words.js';
 
@@ -27,8 +28,9 @@ function entryList(item, input) {
     b.className = entry.folder ? 'folder' : 'file';
     b.dataset.name = entry.name;
     b.textContent = entry.folder ? word('question.folder-entry', entry.name) : entry.name;
-    b.onclick = () => { input.value = entry.name; input.focus(); };
-    b.ondblclick = () => { input.value = entry.name; questions.answer(true); };
+    // A folder's name is the start of a name inside it; a file's name is an answer.
+    b.onclick = () => { input.value = entry.folder && item.kind !== 'folder' ? `${entry.name}/` : entry.name; input.focus(); };
+    b.ondblclick = () => { if (!entry.folder || item.kind === 'folder') { input.value = entry.name; questions.answer(true); } };
     return b;
   }));
   return [note, list];

@@ -290,8 +290,9 @@ export const windowView = {
     return true;
   },
 
-  // Fits a control's text to it: a static text first takes the free room beside it (to the
-  // left when it ends at the control it names), then the font shrinks down to SMALLEST_FONT;
+  // Fits a control's text to it: a static text or a checkbox first takes the free room beside
+  // it (a text to the left when it ends at the control it names), then the font shrinks down
+  // to SMALLEST_FONT;
   // a text that still does not fit is cut with an ellipsis and shown whole on hover.
   fitText(entry) {
     const { data: c, el } = entry;
@@ -306,10 +307,10 @@ export const windowView = {
     if (c.kind === 'number' && !el.classList.contains('measure')) return;
     const overflows = () => (c.kind === 'tab' || c.kind === 'number' ? !partsFit(el) : !textFits(text));
     if (!overflows()) return;
-    if (c.kind === 'static text') {
+    if (c.kind === 'static text' || c.kind === 'checkbox') {
       const [left, right] = this.freeRoom(entry);
       const need = Math.ceil(textWidth(text) - roomOf(text)) + 1;
-      const anchoredRight = el.style.textAlign === 'right' || this.endsAtControl(entry);
+      const anchoredRight = c.kind === 'static text' && (el.style.textAlign === 'right' || this.endsAtControl(entry));
       el.style.textAlign = anchoredRight ? 'right' : '';
       const grow = Math.min(need, anchoredRight ? x - left : right - (x + w));
       if (grow > 0) {

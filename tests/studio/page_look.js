@@ -289,9 +289,14 @@ async function search(page, received) {
   h.check(found.every((f) => f.inView), 'the highlighted row is not scrolled into view');
 }
 
-// The save dialog lists the files folder's settings files: a click puts the name in.
-async function dialogList(page) {
+// The save dialog starts with the server's name for a new file and lists the files folder's
+// settings files: a click puts a name in, a double click answers with it.
+async function dialogList(page, received) {
   await h.clickId(page, 'save');
+  await page.waitForSelector('#question:not([hidden])');
+  const item = received.filter((m) => m.type === 'question').pop().items[0];
+  const start = await page.$eval('#question-items input', (el) => el.value);
+  h.check(start !== '' && start === (item.text || item.default), `the save dialog starts with "${start}"`);
   h.check(await h.answerDialog(page, ['listed.tvk']) === '', 'saving was refused');
   await h.settled(page);
   await h.clickId(page, 'save');
@@ -301,8 +306,13 @@ async function dialogList(page) {
   await page.fill('#question-items input', 'other');
   await page.click(entry);
   h.check(await page.$eval('#question-items input', (el) => el.value) === 'listed.tvk', 'a click on a listed file did not fill in its name');
-  await page.click('#question-cancel');
+  const saved = received.filter((m) => m.type === 'question-closed').length;
+  await page.dblclick(entry);
+  await page.waitForFunction(() => document.getElementById('question').hidden || document.getElementById('question-text').textContent);
+  await h.answerBoxIfAsked(page, true, 500);
   await page.waitForSelector('#question', { state: 'hidden' });
+  const closed = received.filter((m) => m.type === 'question-closed').slice(saved);
+  h.check(closed.length > 0 && closed[0].ok, 'a double click on a listed file did not answer the dialog');
 }
 
 // A narrow page: the view keeps at least half of the page (its width beside the panel, its
@@ -355,7 +365,7 @@ async function main() {
       await search(page, received);
       await narrow(page);
       await screenshot(page, outDir, 'en', NARROW);
-      await dialogList(page);
+      await dialogList(page, received);
       await h.clickId(page, 'finish');
       await h.answerBoxIfAsked(page, true);
       await h.settled(page);
