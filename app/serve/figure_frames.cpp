@@ -4,6 +4,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "app/session/scene_figures.h"
 #include "host/export/mesh_look.h"
 #include "host/scene/posing.h"
 
@@ -57,17 +58,11 @@ std::string image_of(kvh::scene_shape& mesh) {
   return surface != nullptr ? kvh::colour_image(*surface) : std::string();
 }
 
-// The mesh is hidden itself or inside a hidden shape.
-bool hidden_in_scene(const kvh::scene_shape& mesh) {
-  for (const kvh::scene_shape* s = &mesh; s != nullptr; s = s->parent())
-    if (s->hidden()) return true;
-  return false;
-}
-
-bool inside(const kvh::scene_shape& shape, const kvh::scene_shape* top) {
-  for (const kvh::scene_shape* s = &shape; s != nullptr; s = s->parent())
-    if (s == top) return true;
-  return false;
+// The mesh is hidden itself, or the figure (or other top shape) it belongs to is; a figure
+// built inside another keeps its own state.
+bool hidden_in_scene(kvh::scene_shape& mesh) {
+  const kvh::scene_shape* owner = owning_entry(mesh);
+  return mesh.hidden() || (owner != nullptr && owner->hidden());
 }
 
 }  // namespace
@@ -99,7 +94,7 @@ figure_frames::snapshot figure_frames::read(kvh::host_scene* scene, const kvh::s
       s.layouts.push_back(layout_checksum(*shape));
       s.images.push_back(image_of(*shape));
       s.flags.push_back((hidden_in_scene(*shape) ? mesh_hidden : 0u) |
-                        (edited != nullptr && !inside(*shape, edited) ? mesh_not_edited : 0u));
+                        (edited != nullptr && owning_entry(*shape) != edited ? mesh_not_edited : 0u));
     } else if (shape->is_joint()) {
       const vec3 c = posed.motion(*shape).apply(kvh::pivot_of(*shape));
       int parent = -1;

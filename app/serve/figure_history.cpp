@@ -19,10 +19,8 @@ std::uint64_t look_of(kvh::host_scene& scene, kvh::scene_shape& top) {
       h *= 1099511628211ull;
     }
   };
-  bool inside = false;
   for (kvh::scene_shape* shape : scene.shapes()) {
-    if (shape->parent() == &scene.root()) inside = shape == &top;
-    if (!inside) continue;
+    if (shape == &scene.root() || owning_entry(*shape) != &top) continue;
     for (const auto& v : shape->vertices()) {
       const vec3 p = v.position();
       mix(&p, sizeof p);
@@ -164,11 +162,8 @@ std::string figure_history::load(step& s) {
   kvh::host_scene* scene = session_.host().scene();
   if (scene == nullptr) return "there is no scene";
   if (kvh::scene_shape* edited = edited_figure(session_)) {
-    bool inside = false;
-    for (kvh::scene_shape* shape : scene->shapes()) {
-      if (shape->parent() == &scene->root()) inside = shape == edited;
-      if (inside && shape->is_joint()) shape->reset_pose();
-    }
+    for (kvh::scene_shape* shape : scene->shapes())
+      if (shape->is_joint() && owning_entry(*shape) == edited) shape->reset_pose();
   }
   const long long before = s.key;
   if (std::string problem = quiet("load \"" + s.file + "\""); !problem.empty()) return problem;

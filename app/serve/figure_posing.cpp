@@ -295,7 +295,10 @@ json skeleton_message(host_session& session) {
         j["rotation"] = array_of(kvh::local_rotation(*s));
       else
         j["value"] = s->value();
-      if (s->kind() == shape_kind::axis_joint) j["axis"] = rounded_array(normalize(s->end() - s->start()));
+      if (s->kind() == shape_kind::axis_joint) {
+        j["axis"] = rounded_array(normalize(s->end() - s->start()));
+        j["half"] = rounded_array((s->end() - s->start()) * 0.5f);
+      }
       const auto l = limits.find(s);
       if (l != limits.end()) {
         if (l->second.axis)

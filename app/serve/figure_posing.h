@@ -7,6 +7,8 @@
 //   {"type":"skeleton","joints":[{"key","name","kind":"ball"|"axis"|"scale","figure",
 //     "rotation":[x,y,z,w] (ball: relative to the initial rotation) | "value" (axis: degrees,
 //     scale: factor), "axis":[x,y,z] (axis joints: the hinge in rest coordinates),
+//     "half":[x,y,z] (axis joints: from the hinge's start, where the frames put the joint, to
+//     its middle, where the joint is, in rest coordinates),
 //     "parentRotation":[x,y,z,w] (how far the joints above it have turned it),
 //     "limits":{"min","max"} (axis: degrees) | {"axes":[[x],[y],[z]],"min":[3],"max":[3]} (ball)}]}
 // "figure" is the key of the part at the top of the scene that holds the joint.

@@ -26,8 +26,8 @@ std::string scene_action(host_session& session, const page_request& request,
   kvh::host_scene* scene = session.host().scene();
   if (scene == nullptr) return "there is no scene";
   kvh::scene_shape* shape = scene->find("@" + std::to_string(request.shape));
-  if (shape == nullptr || shape->parent() != &scene->root())
-    return "there is no shape " + std::to_string(request.shape) + " at the top of the scene now";
+  if (shape == nullptr || owning_entry(*shape) != shape)
+    return "there is no figure or top shape " + std::to_string(request.shape) + " in the scene now";
   switch (request.kind) {
     case page_request::select: {
       shape_class* list[1] = {shape};

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <ostream>
 
+#include "app/session/scene_figures.h"
 #include "app/session/session_context.h"
 #include "host/export/render.h"
 #include "host/scene/posing.h"
@@ -19,14 +20,13 @@ render::rgb colour_of(const std::string& name) {
   return {214, 176, 150};
 }
 
-// The shape is `top` or inside it, and neither it nor a shape around it is hidden.
-bool drawn_under(const kvh::scene_shape& shape, const kvh::scene_shape& top) {
-  bool inside = false;
-  for (const kvh::scene_shape* s = &shape; s != nullptr; s = s->parent()) {
-    if (s->hidden()) return false;
-    if (s == &top) inside = true;
-  }
-  return inside;
+// The mesh is `top` or inside it, and neither it nor the figure it belongs to is hidden.
+bool drawn_under(kvh::scene_shape& mesh, const kvh::scene_shape& top) {
+  const kvh::scene_shape* owner = owning_entry(mesh);
+  if (mesh.hidden() || (owner != nullptr && owner->hidden())) return false;
+  for (const kvh::scene_shape* s = &mesh; s != nullptr; s = s->parent())
+    if (s == &top) return true;
+  return false;
 }
 
 bool parse_view(const std::string& word, render::view& out) {

@@ -1,14 +1,11 @@
 #include "app/session/scene_figures.h"
 
+#include <unordered_map>
+
 namespace {
 
 // The body mesh's name in every figure the plug-in builds.
 constexpr const char* body_mesh_name = "base_body";
-
-kvh::scene_shape* top_of(kvh::scene_shape* shape, kvh::scene_shape* root) {
-  while (shape != nullptr && shape->parent() != root) shape = shape->parent();
-  return shape;
-}
 
 bool finish_shown(host_session& session) {
   const kv::control_handle finish = session.driver().find("finish");
@@ -16,6 +13,22 @@ bool finish_shown(host_session& session) {
 }
 
 }  // namespace
+
+bool is_figure_root(const kvh::scene_shape& shape) {
+  if (shape.kind() != kvh::shape_kind::part || shape.parent() == nullptr) return false;
+  for (const auto& child : shape.children())
+    if (child->is_joint()) return true;
+  return false;
+}
+
+kvh::scene_shape* owning_entry(kvh::scene_shape& shape) {
+  kvh::scene_shape* top = nullptr;
+  for (kvh::scene_shape* s = &shape; s->parent() != nullptr; s = s->parent()) {
+    if (is_figure_root(*s)) return s;
+    top = s;
+  }
+  return top;
+}
 
 kvh::scene_shape* edited_figure(host_session& session) {
   kvh::host_scene* scene = session.host().scene();
@@ -25,7 +38,8 @@ kvh::scene_shape* edited_figure(host_session& session) {
     if (shape->kind() == kvh::shape_kind::polygon_mesh && shape->name() == body_mesh_name &&
         (newest == nullptr || shape->key() > newest->key()))
       newest = shape;
-  return top_of(newest, &scene->root());
+  kvh::scene_shape* owner = newest != nullptr ? owning_entry(*newest) : nullptr;
+  return owner != nullptr && is_figure_root(*owner) ? owner : nullptr;
 }
 
 std::vector<scene_figure> scene_figures(host_session& session) {
@@ -33,22 +47,20 @@ std::vector<scene_figure> scene_figures(host_session& session) {
   kvh::host_scene* scene = session.host().scene();
   if (scene == nullptr) return out;
   kvh::scene_shape* edited = edited_figure(session);
-  std::vector<bool> joints;
-  // Scene order is depth first: a top shape comes right before everything inside it.
+  std::unordered_map<const kvh::scene_shape*, std::size_t> index;
   for (kvh::scene_shape* shape : scene->shapes()) {
     if (shape == &scene->root()) continue;
-    if (shape->parent() == &scene->root()) {
-      out.push_back({shape, false, shape == edited, 0, 0});
-      joints.push_back(false);
+    kvh::scene_shape* owner = owning_entry(*shape);
+    auto it = index.find(owner);
+    if (it == index.end()) {
+      it = index.emplace(owner, out.size()).first;
+      out.push_back({owner, is_figure_root(*owner), owner == edited, 0, 0});
     }
-    scene_figure& f = out.back();
-    if (shape->is_joint()) joints.back() = true;
     if (shape->kind() == kvh::shape_kind::polygon_mesh) {
-      ++f.meshes;
-      f.vertices += static_cast<int>(shape->vertices().size());
+      ++out[it->second].meshes;
+      out[it->second].vertices += static_cast<int>(shape->vertices().size());
     }
   }
-  for (std::size_t i = 0; i < out.size(); ++i) out[i].figure = joints[i] && out[i].meshes > 0;
   return out;
 }
 

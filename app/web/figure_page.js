@@ -29,6 +29,8 @@ export const figure = {
   framed: false,
   drawTimes: [],  // milliseconds of the latest drawings, for the round-trip benchmark
   drawn: null,    // what the view said about its latest drawing
+  joints: null,   // {centres: x y z per joint, parents} as the latest frames left them
+  jointsChanged: null,  // called after a frame moved or replaced the joints
 
   init() {
     const canvas = document.getElementById('view');
@@ -72,16 +74,18 @@ export const figure = {
     this.frame = head.frame;
     if (head.kind === 1) this.whole(buffer);
     else this.changes(buffer);
+    if (this.jointsChanged) this.jointsChanged();
     this.view.post({ type: 'frame', buffer }, [buffer]);
   },
 
   whole(buffer) {
-    const { meshes } = readWhole(buffer);
+    const { meshes, centres, parents } = readWhole(buffer);
+    this.joints = { centres, parents };
     let offset = 0;
     const box = new THREE.Box3();
     this.meshes = meshes.map((m) => {
       const count = m.positions.length / 3;
-      const entry = { name: m.name, offset, count, positions: m.positions };
+      const entry = { name: m.name, offset, count, positions: m.positions, hidden: m.hidden, notEdited: m.notEdited };
       offset += count;
       if (count) box.union(new THREE.Box3().setFromArray(m.positions));
       return entry;
@@ -93,8 +97,19 @@ export const figure = {
     }
   },
 
+  // The box around the figure being edited (every shown mesh when none is); null when empty.
+  editedBox() {
+    const box = new THREE.Box3();
+    for (const m of this.meshes)
+      if (m.count && !m.hidden && !m.notEdited) box.union(new THREE.Box3().setFromArray(m.positions));
+    return box.isEmpty() ? null : box;
+  },
+
   changes(buffer) {
-    applyRuns(this.meshes, readChanges(buffer).runs);
+    const { runs, joints } = readChanges(buffer);
+    applyRuns(this.meshes, runs);
+    const centres = this.joints?.centres;
+    if (centres) for (const j of joints) if (j.index * 3 + 2 < centres.length) centres.set([j.x, j.y, j.z], j.index * 3);
   },
 
   // Every mesh's vertex positions one after another, as the server sent them.

@@ -69,6 +69,41 @@ const en = {
   'find.reading': 'reading the sliders…',
   'find.none': 'nothing found',
   'find.more': '{0} more: type more of the name',
+
+  // ---- scene list
+  'scene.title': 'Scene',
+  'scene.editing': 'editing',
+  'scene.finished': 'finished',
+  'scene.hide': 'Hide in the view',
+  'scene.show': 'Show in the view',
+  'scene.select-tip': 'Select it in the scene ({0} vertices)',
+  'scene.delete': 'Delete (undo brings it back)',
+  'scene.delete-for-good': 'Delete (cannot be undone)',
+  'scene.delete-confirm': 'Delete {0}? Only the figure being edited comes back with undo.',
+  'hint.folder': 'First choose the data folder with “{0}”.',
+  'hint.new': 'Press “{0}” to build a figure.',
+  'download.scene': 'whole scene',
+  'download.scene-tip': 'Downloads hold every shape of the scene, not only the figure being edited',
+
+  // ---- history
+  'history.undo': 'Undo',
+  'history.redo': 'Redo',
+  'history.undo-tip': 'Undo (Ctrl+Z): {0} steps back',
+  'history.redo-tip': 'Redo (Ctrl+Shift+Z): {0} steps forward',
+
+  // ---- posing
+  'posing.title': 'Pose',
+  'posing.none': '(pick a joint)',
+  'posing.pick-tip': 'The joint to turn: click near a joint in the view, or choose it here',
+  'posing.rest': 'Rest',
+  'posing.t-pose': 'T-pose',
+  'posing.a-pose': 'A-pose',
+  'posing.rest-tip': 'Every joint of the figure back to its rest',
+  'posing.t-pose-tip': 'Arms straight out sideways, palms down, legs straight',
+  'posing.a-pose-tip': 'Arms 45° down from the T-pose, palms down, legs straight',
+  'posing.degrees': '{0}°',
+  'posing.turned': 'turned {0}°',
+  'posing.factor': '× {0}',
 };
 
 const ja = {
@@ -133,6 +168,41 @@ const ja = {
   'find.reading': 'スライダーを読み込み中…',
   'find.none': '見つかりません',
   'find.more': '他に {0} 件: 名前をもう少し入力してください',
+
+  // ---- scene list
+  'scene.title': 'シーン',
+  'scene.editing': '編集中',
+  'scene.finished': '完成',
+  'scene.hide': 'ビューで隠す',
+  'scene.show': 'ビューに表示',
+  'scene.select-tip': 'シーンで選択 (頂点 {0})',
+  'scene.delete': '削除 (元に戻すで復元できます)',
+  'scene.delete-for-good': '削除 (元に戻せません)',
+  'scene.delete-confirm': '{0} を削除しますか? 元に戻せるのは編集中のフィギュアだけです。',
+  'hint.folder': 'まず「{0}」でデータフォルダを選んでください。',
+  'hint.new': '「{0}」を押すとフィギュアができます。',
+  'download.scene': 'シーン全体',
+  'download.scene-tip': '編集中のフィギュアだけでなく、シーンのすべてをダウンロードします',
+
+  // ---- history
+  'history.undo': '元に戻す',
+  'history.redo': 'やり直す',
+  'history.undo-tip': '元に戻す (Ctrl+Z): あと {0} 手',
+  'history.redo-tip': 'やり直す (Ctrl+Shift+Z): あと {0} 手',
+
+  // ---- posing
+  'posing.title': 'ポーズ',
+  'posing.none': '（関節を選択）',
+  'posing.pick-tip': '回す関節：ビューで関節の近くをクリックするか、ここで選びます',
+  'posing.rest': '初期姿勢',
+  'posing.t-pose': 'Tポーズ',
+  'posing.a-pose': 'Aポーズ',
+  'posing.rest-tip': 'フィギュアの全関節を初期状態に戻します',
+  'posing.t-pose-tip': '腕を真横に伸ばし、手のひらを下に、脚はまっすぐ',
+  'posing.a-pose-tip': '腕をTポーズから45°下げ、手のひらを下に、脚はまっすぐ',
+  'posing.degrees': '{0}°',
+  'posing.turned': '{0}° 回転',
+  'posing.factor': '× {0}',
 };
 
 export const WORDS = { en, ja };

@@ -5,17 +5,23 @@ import { connect, connected, request, act, pending, setStatus, showNotice } from
 import { windowView, MEASUREMENT_IDS } from './window_view.js';
 import { questions } from './questions.js';
 import { figure } from './figure_page.js';
+import { posing } from './pose_gizmo.js';
 import { word, setLanguage } from './page_words.js';
 import { findSlider } from './find_slider.js';
 import { initCameraViews } from './camera.js';
+import { sceneList } from './scene_list.js';
+import { history } from './history.js';
 
 let pageNumber = 0;
 
 function received(m) {
   switch (m.type) {
     case 'hello': pageNumber = m.page; setLanguage(m.language); setStatus(word('status.page', m.page)); break;
-    case 'window': windowView.full(m.windows); break;
-    case 'window-changes': windowView.changes(m); break;
+    case 'window': windowView.full(m.windows); sceneList.hint(); break;
+    case 'window-changes': windowView.changes(m); sceneList.hint(); break;
+    case 'scene': sceneList.show(m); break;
+    case 'history': history.show(m); break;
+    case 'skeleton': posing.show(m); break;
     case 'log': addLog(m.entries); break;
     case 'progress': showProgress(m); break;
     case 'question': questions.show(m); break;
@@ -60,7 +66,8 @@ for (const [type, down] of [['keydown', true], ['keyup', false]]) {
 
 for (const button of document.querySelectorAll('[data-download]')) {
   button.onclick = async () => {
-    const answer = await act({ op: 'download', what: button.dataset.download });
+    const scene = document.getElementById('download-scene').checked;
+    const answer = await act({ op: 'download', what: button.dataset.download, scene });
     if (!answer.ok || !answer.url) return;
     const a = document.createElement('a');
     a.href = answer.url;
@@ -72,12 +79,15 @@ for (const button of document.querySelectorAll('[data-download]')) {
 }
 
 figure.init();
+posing.init(figure);
 initCameraViews(figure);
+sceneList.init();
+history.init();
 connect(received, (buffer) => figure.apply(buffer));
 
 // For tests and measurements in the browser.
 window.studio = {
-  request, figure, windowView, questions,
+  request, figure, windowView, questions, sceneList, history, posing,
   get page() { return pageNumber; },
   pending,
   vertexBuffer: () => figure.vertexBuffer(),
