@@ -86,7 +86,9 @@ std::string figure_history::save(step& s) {
   return quiet("save \"" + s.file + "\" ok");
 }
 
-std::string figure_history::after_action() {
+std::string figure_history::after_action(const std::string& gesture) {
+  const bool same_gesture = !gesture.empty() && gesture == gesture_;
+  gesture_ = gesture;
   step now = current(step::changed);
   if (steps_.empty()) {
     std::string problem = save(now);
@@ -113,6 +115,12 @@ std::string figure_history::after_action() {
   }
   for (std::size_t i = at_ + 1; i < steps_.size(); ++i) fs::remove(steps_[i].file);
   steps_.resize(at_ + 1);
+  // The gesture goes on: its step takes the new state.
+  if (same_gesture && at_ > 0 && now.how == step::changed && steps_[at_].how == step::changed) {
+    fs::remove(steps_[at_].file);
+    steps_[at_] = std::move(now);
+    return "";
+  }
   steps_.push_back(std::move(now));
   ++at_;
   if (steps_.size() > most_steps_ + 1) {
@@ -124,6 +132,7 @@ std::string figure_history::after_action() {
 }
 
 std::string figure_history::undo() {
+  gesture_.clear();
   if (at_ == 0) return "nothing to undo";
   std::string problem = go(steps_[at_], steps_[at_ - 1], true);
   if (!problem.empty()) return problem;
@@ -132,6 +141,7 @@ std::string figure_history::undo() {
 }
 
 std::string figure_history::redo() {
+  gesture_.clear();
   if (redo_steps() == 0) return "nothing to redo";
   std::string problem = go(steps_[at_], steps_[at_ + 1], false);
   if (!problem.empty()) return problem;

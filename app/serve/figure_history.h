@@ -26,8 +26,10 @@ class figure_history {
   figure_history& operator=(const figure_history&) = delete;
 
   // After an action: keeps a step when the edited figure changed since the current step.
-  // Empty on success, else why the step could not be kept (the history then starts anew).
-  std::string after_action();
+  // Actions with the same non-empty `gesture` one after another (a joint turned by dragging,
+  // one action per move) make one step. Empty on success, else why the step could not be
+  // kept (the history then starts anew).
+  std::string after_action(const std::string& gesture = std::string());
   std::string undo();
   std::string redo();
   std::size_t undo_steps() const { return at_; }
@@ -57,5 +59,6 @@ class figure_history {
   std::filesystem::path folder_;
   std::vector<step> steps_;
   std::size_t at_ = 0;  // steps_[at_] is the scene as it stands
+  std::string gesture_;  // the gesture that made the newest step, while no other action came
   long long saved_ = 0;  // files written, for their names
 };

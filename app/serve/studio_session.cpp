@@ -136,7 +136,9 @@ class studio_session::worker {
       error = perform(page, r, url);
       // A finished change of the figure is a step of the history (a drag when it is let go).
       if (changes_figure(r.kind) && !session_->driver().mouse_held()) {
-        const std::string lost = history_->after_action();
+        // The moves of one joint's drag are one step.
+        const std::string gesture = r.kind == page_request::pose ? "pose " + std::to_string(r.joint) : std::string();
+        const std::string lost = history_->after_action(gesture);
         if (!lost.empty()) owner_.send(page, studio_error_message(lost));
       }
     } catch (const std::exception& e) {

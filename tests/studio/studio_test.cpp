@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/serve/confined_path.h"
+#include "app/serve/dialog_entries.h"
 #include "app/serve/page_request.h"
 #include "app/serve/serve_command.h"
 #include "app/serve/studio_access.h"
@@ -145,6 +146,36 @@ TEST(ConfinedPath, ResolvesEachNameOnTheFileSystemAndKeepsInsideTheFolder) {
       EXPECT_EQ(p.lexically_relative(base).string(), r.inside) << r.name;
     }
   }
+}
+
+TEST(DialogEntries, ListTheItemsFilesOrFoldersInsideTheFolderWithoutLinksOrHiddenNames) {
+  const linked_folder f;
+  fs::create_directories(f.root / "sub" / "deeper");
+  fs::create_directories(f.root / "empty");
+  std::ofstream(f.root / "a.TVK") << "a\n";
+  std::ofstream(f.root / "b.obj") << "b\n";
+  std::ofstream(f.root / ".hidden.tvk") << "h\n";
+  std::ofstream(f.root / "sub" / "deeper" / "x.txt") << "x\n";
+  auto names = [](const json& entries) {
+    std::vector<std::string> out;
+    for (const json& e : entries) out.push_back(e["name"].get<std::string>() + (e["folder"].get<bool>() ? "/" : ""));
+    return out;
+  };
+  // Files of the item's types (any case) and the folders leading to them; links, hidden
+  // names and folders without such files are left out.
+  EXPECT_EQ(names(dialog_entries(f.root, false, {"tvk"})), (std::vector<std::string>{"a.TVK", "sub/", "sub/mine.tvk"}));
+  EXPECT_EQ(names(dialog_entries(f.root, false, {})),
+            (std::vector<std::string>{"a.TVK", "b.obj", "sub/", "sub/deeper/", "sub/deeper/x.txt", "sub/mine.tvk"}));
+  EXPECT_EQ(names(dialog_entries(f.root, true, {})), (std::vector<std::string>{"empty/", "sub/", "sub/deeper/"}));
+  EXPECT_EQ(dialog_entries(f.root, false, {}, 2).size(), 2u);
+}
+
+TEST(DialogEntries, AFolderWithoutFigureDataIsNamedWithWhatIsMissing) {
+  EXPECT_EQ(figure_folder_problem(TAVRIK_SAMPLE_DIR), "");
+  const std::string inside = figure_folder_problem(fs::path(TAVRIK_SAMPLE_DIR) / "data");
+  EXPECT_NE(inside.find("data/3dobjs/base.obj is missing"), std::string::npos) << inside;
+  EXPECT_NE(inside.find("the data folder itself"), std::string::npos) << inside;
+  EXPECT_NE(figure_folder_problem(fresh_test_folder("nothing")).find("no folder data"), std::string::npos);
 }
 
 TEST(ConfinedPath, OpensForReadingOnlyInsideTheFolder) {
