@@ -31,6 +31,7 @@ export const posing = {
   start: null,      // the joint's state when the drag began
   drag: { inFlight: false, pending: null },
   press: null,      // where a press on the view began, for telling clicks from orbits
+  listed: null,     // the joints the list shows (keys, names and figures)
 
   init(figure) {
     this.figure = figure;
@@ -77,7 +78,7 @@ export const posing = {
     this.list.onchange = () => this.pick(Number(this.list.value));
     for (const button of document.querySelectorAll('#posing [data-preset]'))
       button.onclick = () => this.preset(button.dataset.preset);
-    onLanguage(() => this.fillList());
+    onLanguage(() => { this.fillList(true); this.showState(); });
     // The joints follow the figure's frames.
     figure.jointsChanged = () => this.place();
   },
@@ -115,8 +116,15 @@ export const posing = {
     this.showState();
   },
 
-  fillList() {
+  fillList(force = false) {
     if (!this.list) return;
+    // The list is made again only when joints came, went or were renamed.
+    const names = this.joints.map((j) => `${j.key}:${j.name}:${j.figure}`).join('/');
+    if (!force && names === this.listed) {
+      this.list.value = String(this.picked);
+      return;
+    }
+    this.listed = names;
     const figures = new Set(this.joints.map((j) => j.figure));
     const options = [`<option value="-1">${word('posing.none')}</option>`];
     this.joints.forEach((j, i) => {

@@ -1,8 +1,8 @@
 // Posing the figure in the studio's 3D view, in headless Chromium: the left knee picked by a
 // click on its centre in the view and by the joint list, turned with the gizmo by real mouse
 // drags on its ring, then turned by exactly 30 degrees and compared with the runner's
-// "pose l-knee 30"; the T-pose preset, rest, and a saved pose loaded back. Screenshots go to
-// the output folder.
+// "pose l-knee 30"; the head (a ball joint) turned on one of its rings; the T-pose preset,
+// rest, and a saved pose loaded back. Screenshots go to the output folder.
 'use strict';
 const fs = require('fs');
 const { execFileSync } = require('child_process');
@@ -19,39 +19,42 @@ async function jointOnPage(page, name) {
   return { x: box.x + p.x, y: box.y + p.y };
 }
 
-// Looks at the picked joint from the figure's side (+x), so the hinge ring of a knee faces the camera.
-async function lookFromTheSide(page, name) {
-  await page.evaluate((n) => {
+// Looks at joint `name` along `direction` (from the joint towards the camera): from the
+// figure's side (+x) the hinge ring of a knee faces the camera.
+async function lookAt(page, name, direction) {
+  await page.evaluate(([n, d]) => {
     const { figure, posing } = window.studio;
     const at = posing.centre(posing.joints.findIndex((j) => j.name === n));
     const distance = figure.camera.position.distanceTo(figure.controls.target) * 0.6;
     figure.controls.target.copy(at);
-    figure.camera.position.set(at.x + distance, at.y, at.z);
+    figure.camera.position.set(at.x + d[0] * distance, at.y + d[1] * distance, at.z + d[2] * distance);
     figure.controls.update();
     figure.sendCamera();
     posing.draw();
-  }, name);
+  }, [name, direction]);
 }
 
-// Finds a point of the gizmo's hinge ring: walks up from the joint's centre until the
-// gizmo says the pointer is over its x handle.
-async function ringPoint(page, centre) {
+// Finds a point of one of the gizmo's rings: walks out from the joint's centre, `start`
+// degrees clockwise from straight up, until the gizmo says the pointer is over handle `axis`.
+async function ringPoint(page, centre, axis, start = 0) {
+  const a = start * Math.PI / 180;
   for (let r = 6; r < 250; r += 3) {
-    await page.mouse.move(centre.x, centre.y - r);
-    if (await page.evaluate(() => window.studio.posing.gizmo.axis) === 'X') return { x: centre.x, y: centre.y - r, r };
+    await page.mouse.move(centre.x + r * Math.sin(a), centre.y - r * Math.cos(a));
+    if (await page.evaluate(() => window.studio.posing.gizmo.axis) === axis) return { r, start };
   }
-  throw new Error('the hinge ring of the gizmo was not found above the joint');
+  throw new Error(`the ring ${axis} of the gizmo was not found`);
 }
 
-// Drags along the ring from its top by `degrees` (on the screen, clockwise when positive).
+// Drags along the ring from where it was found by `degrees` (on the screen, clockwise when positive).
 async function dragRing(page, centre, ring, degrees) {
-  await page.mouse.move(ring.x, ring.y);
+  const at = (d) => {
+    const a = (ring.start + d) * Math.PI / 180;
+    return [centre.x + ring.r * Math.sin(a), centre.y - ring.r * Math.cos(a)];
+  };
+  await page.mouse.move(...at(0));
   await page.mouse.down();
   const steps = 12;
-  for (let s = 1; s <= steps; s++) {
-    const a = (degrees * s / steps) * Math.PI / 180;
-    await page.mouse.move(centre.x + ring.r * Math.sin(a), centre.y - ring.r * Math.cos(a));
-  }
+  for (let s = 1; s <= steps; s++) await page.mouse.move(...at((degrees * s) / steps));
   await page.mouse.up();
   await h.settled(page);
   await page.waitForFunction(() => !window.studio.posing.drag.inFlight && !window.studio.posing.drag.pending);
@@ -86,9 +89,9 @@ async function main() {
 
     // Turn it with the gizmo: real drags on the hinge ring, seen from the side. The knee bends
     // one way only; a drag the other way stops at its limit.
-    await lookFromTheSide(page, 'l-knee');
+    await lookAt(page, 'l-knee', [1, 0, 0]);
     const centre = await jointOnPage(page, 'l-knee');
-    const ring = await ringPoint(page, centre);
+    const ring = await ringPoint(page, centre, 'X');
     await dragRing(page, centre, ring, 40);
     let bent = (await joint(page, 'l-knee')).value;
     if (bent === 0) {
@@ -117,6 +120,24 @@ async function main() {
       if (line.startsWith('v ')) runner.push(...line.split(' ').slice(1, 4).map((x) => Number(x) / 100));
     const difference = h.compareBuffers(posed.map((x) => x / 100), runner, 1e-5);
     h.check(difference === '', `the page's posed figure is not the runner's (metres): ${difference}`);
+
+    // A ball joint turns about any axis: the head, seen from the front, by a short drag on its z ring;
+    // the figure shows the rotation the gizmo sent.
+    const beforeHead = await page.evaluate(() => window.studio.vertexBuffer());
+    await page.selectOption('#pose-joint', String(await index(page, 'head')));
+    await lookAt(page, 'head', [0, 0, 1]);
+    const head = await jointOnPage(page, 'head');
+    const headRing = await ringPoint(page, head, 'Z', 45);
+    await dragRing(page, head, headRing, 8);
+    const headSent = await page.evaluate(() => window.studio.posing.sent);
+    const headShown = (await joint(page, 'head')).rotation;
+    h.check(headSent && headSent.joint === (await joint(page, 'head')).key, 'the gizmo sent no turn of the head');
+    const same = Math.abs(headSent.values.reduce((sum, v, k) => sum + v * headShown[k], 0));
+    h.check(same > 1 - 1e-6 && Math.abs(headShown[3]) < 0.9999,
+            `the head shows ${JSON.stringify(headShown)}, the gizmo sent ${JSON.stringify(headSent.values)} (ring z)`);
+    h.check(h.compareBuffers(beforeHead, await page.evaluate(() => window.studio.vertexBuffer()), 0) !== '',
+            'the figure did not move with the head');
+    await page.screenshot({ path: h.path.join(outDir, 'posing-head.png') });
 
     // T-pose: the upper arms horizontal; rest: the figure from New again, exactly.
     await page.click('#posing [data-preset="t-pose"]');
