@@ -52,13 +52,6 @@ const char* kind_name(shape_kind kind) {
   return kind == shape_kind::ball_joint ? "ball" : kind == shape_kind::axis_joint ? "axis" : "scale";
 }
 
-// The shape at the top of the scene (a child of the root) that holds `shape`.
-scene_shape* top_of(scene_shape& shape) {
-  scene_shape* s = &shape;
-  while (s->parent() != nullptr && s->parent()->parent() != nullptr) s = s->parent();
-  return s;
-}
-
 scene_shape* shape_with_key(kvh::host_scene& scene, long long key) {
   for (scene_shape* s : scene.shapes())
     if (s->key() == key) return s;
@@ -290,7 +283,7 @@ json skeleton_message(host_session& session) {
       turned[s] = kvh::normalized(kvh::multiply(above, kvh::local_rotation(*s)));
       if (!s->is_joint()) continue;
       json j = {{"key", s->key()}, {"name", s->name()}, {"kind", kind_name(s->kind())},
-                {"figure", top_of(*s)->key()}, {"parentRotation", rounded_array(above)}};
+                {"figure", owning_entry(*s)->key()}, {"parentRotation", rounded_array(above)}};
       if (s->kind() == shape_kind::ball_joint)
         j["rotation"] = array_of(kvh::local_rotation(*s));
       else
@@ -311,7 +304,8 @@ json skeleton_message(host_session& session) {
       joints.push_back(std::move(j));
     }
   }
-  return {{"type", "skeleton"}, {"joints", std::move(joints)}};
+  scene_shape* edited = edited_figure(session);
+  return {{"type", "skeleton"}, {"joints", std::move(joints)}, {"edited", edited != nullptr ? edited->key() : 0}};
 }
 
 std::string pose_action(host_session& session, const page_request& request) {
@@ -331,8 +325,8 @@ std::string pose_preset_action(host_session& session, const page_request& reques
   kvh::host_scene* scene = session.host().scene();
   if (scene == nullptr) return "there is no scene to pose";
   scene_shape* root = shape_with_key(*scene, request.figure);
-  if (root == nullptr || root->parent() == nullptr || root->parent()->parent() != nullptr)
-    return "there is no figure " + std::to_string(request.figure) + " at the top of the scene now";
+  if (root == nullptr || root->parent() == nullptr || owning_entry(*root) != root)
+    return "there is no figure " + std::to_string(request.figure) + " in the scene now";
   std::string error;
   const auto joints =
       preset_pose(*scene, *root, request.preset, read_joint_limits(*scene, session.host().extend_joint_window()), error);
@@ -348,7 +342,7 @@ std::vector<preset_joint> preset_pose(kvh::host_scene& scene, scene_shape& root,
   std::map<std::string, std::size_t> by_name;  // the first joint of each name
   std::unordered_map<const scene_shape*, std::size_t> index_of;
   for (scene_shape* s : scene.shapes()) {
-    if (!s->is_joint() || top_of(*s) != &root) continue;
+    if (!s->is_joint() || owning_entry(*s) != &root) continue;
     // The figure's place and size stay in the body's poses; rest brings them back too.
     const bool kept = preset != "rest" && (s->kind() == shape_kind::scale_joint || s->name() == "trans");
     by_name.emplace(s->name(), out.size());

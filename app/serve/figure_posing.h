@@ -11,7 +11,8 @@
 //     its middle, where the joint is, in rest coordinates),
 //     "parentRotation":[x,y,z,w] (how far the joints above it have turned it),
 //     "limits":{"min","max"} (axis: degrees) | {"axes":[[x],[y],[z]],"min":[3],"max":[3]} (ball)}]}
-// "figure" is the key of the part at the top of the scene that holds the joint.
+// "figure" is the key of the figure's root part that holds the joint (see scene_figures.h);
+// "edited" (beside "joints") the key of the figure the plug-in's window edits, 0 when none.
 //
 // Limits come from the records the figure gave the host's extended-joint tool. An axis
 // joint's value stays between the record's lower and upper end. A ball joint's rotation,
@@ -56,7 +57,7 @@ nlohmann::json skeleton_message(host_session& session);
 std::string pose_action(host_session& session, const page_request& request);
 std::string pose_preset_action(host_session& session, const page_request& request);
 
-// The joints of the figure at the top shape `root` in a preset pose ("rest", "t-pose",
+// The joints of the figure whose root part is `root` in a preset pose ("rest", "t-pose",
 // "a-pose"), as (joint, relative values) for every joint of it, within their limits. T-pose:
 // the upper arms along the x axis (outwards), forearms and hands along them as far as the
 // elbows' hinges let them, palms down (the knuckles' line towards +z, the way the figure

@@ -25,6 +25,7 @@ const quaternionOf = (a) => new THREE.Quaternion(a[0], a[1], a[2], a[3]);
 export const posing = {
   figure: null,     // the page's live figure (camera, orbit controls, joint centres)
   joints: [],       // the server's skeleton, in frame order
+  edited: 0,        // the key of the figure the plug-in's window edits, 0: none
   picked: -1,       // the index of the picked joint, -1: none
   sent: null,       // the latest values sent for the picked joint (for the tests)
   renderer: null, scene: null, gizmo: null, proxy: null, marker: null,
@@ -109,6 +110,7 @@ export const posing = {
   show(message) {
     const pickedKey = this.picked >= 0 ? this.joints[this.picked]?.key : null;
     this.joints = message.joints || [];
+    this.edited = message.edited || 0;
     this.picked = pickedKey == null ? -1 : this.joints.findIndex((j) => j.key === pickedKey);
     this.fillList();
     if (this.picked < 0) this.release();
@@ -282,10 +284,12 @@ export const posing = {
     else this.send(last);
   },
 
-  // The preset for the figure of the picked joint, or else the last figure of the skeleton.
+  // The preset for the figure of the picked joint, else the figure the window edits, else the
+  // last figure of the skeleton.
   preset(name) {
-    const j = this.picked >= 0 ? this.joints[this.picked] : this.joints[this.joints.length - 1];
-    if (!j) return Promise.resolve(null);
-    return act({ op: 'pose-preset', figure: j.figure, preset: name });
+    const figure = this.picked >= 0 ? this.joints[this.picked].figure
+      : this.edited || this.joints[this.joints.length - 1]?.figure;
+    if (!figure) return Promise.resolve(null);
+    return act({ op: 'pose-preset', figure, preset: name });
   },
 };

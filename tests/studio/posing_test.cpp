@@ -254,6 +254,7 @@ TEST(StudioPosing, APoseThroughTheSessionIsTheRunnersPoseLine) {
   ASSERT_FALSE(knee.is_null());
   EXPECT_EQ(knee["kind"], "axis");
   EXPECT_EQ(knee["value"], 0);
+  EXPECT_EQ(skeleton["edited"], knee["figure"]);  // the new figure is the one the window edits
 
   // A wrong value list is refused and changes nothing.
   json done;
