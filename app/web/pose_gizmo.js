@@ -149,25 +149,37 @@ export const posing = {
     return at;
   },
 
-  // The point of the view (CSS pixels from its top left) where joint i is drawn; null behind the camera.
-  screenPoint(i) {
-    const at = this.centre(i);
-    if (!at) return null;
+  // Where a point of the scene is in the view (CSS pixels from its top left); null behind the camera.
+  project(at) {
     const view = document.getElementById('view');
-    this.figure.camera.updateMatrixWorld();
-    const p = at.project(this.figure.camera);
+    const p = at.clone().project(this.figure.camera);
     if (p.z > 1 || p.z < -1) return null;
     return { x: (p.x + 1) / 2 * view.clientWidth, y: (1 - p.y) / 2 * view.clientHeight };
   },
 
-  // The joint nearest to a point of the view within PICK_PIXELS; -1 when none.
+  // Where joint i is in the view; null when it is not in front of the camera.
+  screenPoint(i) {
+    const at = this.centre(i);
+    if (!at) return null;
+    this.figure.camera.updateMatrixWorld();
+    return this.project(at);
+  },
+
+  // The joint nearest to a point of the view within PICK_PIXELS; -1 when none. A hinge is
+  // also found at its start, where the view's skeleton draws its point.
   nearest(x, y) {
+    this.figure.camera.updateMatrixWorld();
+    const c = this.figure.joints?.centres;
     let best = -1, bestDistance = PICK_PIXELS;
     for (let i = 0; i < this.joints.length; i++) {
-      const p = this.screenPoint(i);
-      if (!p) continue;
-      const d = Math.hypot(p.x - x, p.y - y);
-      if (d <= bestDistance) { best = i; bestDistance = d; }
+      const points = [this.centre(i)];
+      if (this.joints[i].half && c) points.push(new THREE.Vector3(c[i * 3], c[i * 3 + 1], c[i * 3 + 2]));
+      for (const at of points) {
+        const p = at && this.project(at);
+        if (!p) continue;
+        const d = Math.hypot(p.x - x, p.y - y);
+        if (d <= bestDistance) { best = i; bestDistance = d; }
+      }
     }
     return best;
   },

@@ -80,6 +80,17 @@ async function main() {
     const kneeAt = await jointOnPage(page, 'l-knee');
     await page.mouse.click(kneeAt.x, kneeAt.y);
     h.check(await page.evaluate(() => window.studio.posing.picked) === knee, 'a click on the left knee did not pick it');
+    // The view's skeleton draws a hinge at its start (where the frames put it): a click there picks it too.
+    await page.selectOption('#pose-joint', '-1');
+    h.check(await page.evaluate(() => window.studio.posing.picked) === -1, 'choosing no joint in the list kept one picked');
+    const drawn = await page.evaluate((k) => {
+      const { posing, figure } = window.studio;
+      const c = figure.joints.centres;
+      return posing.project(posing.proxy.position.clone().set(c[k * 3], c[k * 3 + 1], c[k * 3 + 2]));
+    }, knee);
+    const viewBox = await page.locator('#view').boundingBox();
+    await page.mouse.click(viewBox.x + drawn.x, viewBox.y + drawn.y);
+    h.check(await page.evaluate(() => window.studio.posing.picked) === knee, 'a click on the knee\'s drawn point did not pick it');
     await page.selectOption('#pose-joint', String(await index(page, 'r-knee')));
     h.check(await page.evaluate(() => window.studio.posing.picked) === await index(page, 'r-knee'),
             'choosing the right knee in the list did not pick it');
