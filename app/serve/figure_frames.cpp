@@ -96,7 +96,10 @@ figure_frames::snapshot figure_frames::read(kvh::host_scene* scene, const kvh::s
       s.flags.push_back((hidden_in_scene(*shape) ? mesh_hidden : 0u) |
                         (edited != nullptr && owning_entry(*shape) != edited ? mesh_not_edited : 0u));
     } else if (shape->is_joint()) {
-      const vec3 c = posed.motion(*shape).apply(kvh::pivot_of(*shape));
+      // Where the joint is drawn: a ball or scale joint's centre, the middle of a hinge.
+      const vec3 at = shape->kind() == kvh::shape_kind::axis_joint ? (shape->start() + shape->end()) * 0.5f
+                                                                    : kvh::pivot_of(*shape);
+      const vec3 c = posed.motion(*shape).apply(at);
       int parent = -1;
       for (kvh::scene_shape* up = shape->parent(); up != nullptr; up = up->parent()) {
         const auto it = joint_index.find(up);

@@ -9,7 +9,8 @@
 //                 triangle count T, a b c (corners) per triangle, picture number or -1,
 //                 flags: 1 the picture is see-through, 2 the mesh is hidden, 4 the mesh is
 //                 not in the figure being edited while one is),
-//                 joint count, per joint (x y z, parent index or -1)
+//                 joint count, per joint (x y z: a ball or scale joint's centre, the middle
+//                 of a hinge; parent index or -1)
 //   changes:      2, frame, run count, per run (first vertex as an index over all meshes in
 //                 order, count n, x y z of n vertices; a run stays inside one mesh),
 //                 moved joint count, per joint (index, x y z)

@@ -52,11 +52,7 @@ const char* kind_name(shape_kind kind) {
   return kind == shape_kind::ball_joint ? "ball" : kind == shape_kind::axis_joint ? "axis" : "scale";
 }
 
-scene_shape* shape_with_key(kvh::host_scene& scene, long long key) {
-  for (scene_shape* s : scene.shapes())
-    if (s->key() == key) return s;
-  return nullptr;
-}
+scene_shape* shape_with_key(kvh::host_scene& scene, long long key) { return scene.find("@" + std::to_string(key)); }
 
 // Some unit vector at right angles to `v` (unit).
 vec3 perpendicular(const vec3& v) {
@@ -288,10 +284,7 @@ json skeleton_message(host_session& session) {
         j["rotation"] = array_of(kvh::local_rotation(*s));
       else
         j["value"] = s->value();
-      if (s->kind() == shape_kind::axis_joint) {
-        j["axis"] = rounded_array(normalize(s->end() - s->start()));
-        j["half"] = rounded_array((s->end() - s->start()) * 0.5f);
-      }
+      if (s->kind() == shape_kind::axis_joint) j["axis"] = rounded_array(normalize(s->end() - s->start()));
       const auto l = limits.find(s);
       if (l != limits.end()) {
         if (l->second.axis)

@@ -138,15 +138,12 @@ export const posing = {
     document.getElementById('posing').classList.toggle('empty', this.joints.length === 0);
   },
 
-  // Where joint i is now: the frames carry a ball or scale joint's centre and the start of an
-  // axis joint's hinge; the middle of the hinge is half its length further along it.
+  // Where joint i is now, as the frames carry it: a ball or scale joint's centre, the middle
+  // of an axis joint's hinge.
   centre(i) {
     const c = this.figure.joints?.centres;
     if (!c || i * 3 + 2 >= c.length) return null;
-    const at = new THREE.Vector3(c[i * 3], c[i * 3 + 1], c[i * 3 + 2]);
-    const j = this.joints[i];
-    if (j && j.half) at.add(new THREE.Vector3(...j.half).applyQuaternion(quaternionOf(j.parentRotation)));
-    return at;
+    return new THREE.Vector3(c[i * 3], c[i * 3 + 1], c[i * 3 + 2]);
   },
 
   // Where a point of the scene is in the view (CSS pixels from its top left); null behind the camera.
@@ -165,21 +162,16 @@ export const posing = {
     return this.project(at);
   },
 
-  // The joint nearest to a point of the view within PICK_PIXELS; -1 when none. A hinge is
-  // also found at its start, where the view's skeleton draws its point.
+  // The joint nearest to a point of the view within PICK_PIXELS; -1 when none.
   nearest(x, y) {
     this.figure.camera.updateMatrixWorld();
-    const c = this.figure.joints?.centres;
     let best = -1, bestDistance = PICK_PIXELS;
     for (let i = 0; i < this.joints.length; i++) {
-      const points = [this.centre(i)];
-      if (this.joints[i].half && c) points.push(new THREE.Vector3(c[i * 3], c[i * 3 + 1], c[i * 3 + 2]));
-      for (const at of points) {
-        const p = at && this.project(at);
-        if (!p) continue;
-        const d = Math.hypot(p.x - x, p.y - y);
-        if (d <= bestDistance) { best = i; bestDistance = d; }
-      }
+      const at = this.centre(i);
+      const p = at && this.project(at);
+      if (!p) continue;
+      const d = Math.hypot(p.x - x, p.y - y);
+      if (d <= bestDistance) { best = i; bestDistance = d; }
     }
     return best;
   },
