@@ -35,6 +35,7 @@ export const windowView = {
   controls: new Map(),  // number -> {data, el, owner}
   root: document.getElementById('window'),
   size: [0, 0],         // the window's room in host pixels: its frame, grown to its rows
+  fitted: {},           // the page width and room the window was last scaled for
 
   full(list) {
     this.windows.clear();
@@ -224,14 +225,18 @@ export const windowView = {
       this.placeWindow(w.n);
     }
     const changed = [];
+    // Whether something was shown, hidden or moved: then the order, the frame and the row
+    // labels are worked out again, else (a knob's move) only the changed texts are fitted.
+    let moved = m.windows.length > 0;
     for (const c of m.controls) {
       const entry = this.controls.get(c.n);
       if (!entry) continue;
+      if (entry.data.shown !== c.shown || String(entry.data.rect) !== String(c.rect)) moved = true;
       entry.data = c;
       this.update(c.n);
       changed.push(entry);
     }
-    this.arrange(m.windows.length ? null : changed);
+    this.arrange(moved ? null : changed);
     updateMeasurements();
   },
 
@@ -244,11 +249,47 @@ export const windowView = {
   // grown to its rows, the texts of the controls that changed (`changed`, else all) fitted,
   // and the window scaled to the page.
   arrange(changed = null) {
-    for (const { el } of this.windows.values()) inReadingOrder(el);
-    this.growFrame();
-    for (const entry of changed || this.controls.values()) if (TEXT_KINDS.has(entry.data.kind)) this.fitText(entry);
-    this.labelRows();
-    this.fitPage();
+    if (!changed) {
+      for (const { el } of this.windows.values()) inReadingOrder(el);
+      this.growFrame();
+      // Shown, hidden or moved neighbours change the room a text may take: fit every one anew.
+      for (const entry of this.controls.values()) entry.fit = null;
+    }
+    // A text fitted before with the same words at the same place takes the same fit again.
+    // The others are set back to their rectangle and font first, then all measured at once,
+    // and only those that do not fit are worked on (each measure after a change lays the page
+    // out again, which a knob's every move cannot afford).
+    const texts = [...(changed || this.controls.values())].filter((e) => TEXT_KINDS.has(e.data.kind));
+    const fresh = [];
+    for (const entry of texts) {
+      if (entry.fit && entry.fit.key === this.fitKey(entry)) this.refit(entry);
+      else { this.unfit(entry); fresh.push(entry); }
+    }
+    for (const entry of fresh.filter((e) => !this.fits(e))) this.fitText(entry);
+    for (const entry of fresh) this.keepFit(entry);
+    if (!changed || texts.some((e) => e.data.kind === 'static text')) this.labelRows();
+    if (!changed) this.fitPage();
+  },
+
+  fitKey({ data: c, el }) {
+    return `${el.textContent}|${c.rect}|${this.shownOnPage(c.n)}`;
+  },
+
+  // The fit a text was given, to give it again without measuring.
+  keepFit(entry) {
+    const { el } = entry;
+    const font = entry.data.kind === 'tab' ? el.firstElementChild?.style.fontSize || '' : el.style.fontSize;
+    entry.fit = { key: this.fitKey(entry), left: el.style.left, width: el.style.width, font,
+                  align: el.style.textAlign, clipped: el.classList.contains('clipped'), title: el.title };
+  },
+
+  refit(entry) {
+    const { el, fit } = entry;
+    Object.assign(el.style, { left: fit.left, width: fit.width, textAlign: fit.align });
+    if (entry.data.kind === 'tab') for (const b of el.children) b.style.fontSize = fit.font;
+    else el.style.fontSize = fit.font;
+    el.classList.toggle('clipped', fit.clipped);
+    el.title = fit.title;
   },
 
   // The rows shown (a slider row: its number field, the label left of it, its slider and its
@@ -280,6 +321,7 @@ export const windowView = {
       label.el.textContent = word('unnamed', i + 1);
       label.el.classList.add('placeholder');
       this.fitText(label);
+      this.keepFit(label);
     });
   },
 
@@ -297,16 +339,10 @@ export const windowView = {
   fitText(entry) {
     const { data: c, el } = entry;
     const text = c.kind === 'checkbox' ? el.lastChild : el;
-    el.style.fontSize = '';
-    el.classList.remove('clipped');
-    if (c.kind === 'tab') for (const b of el.children) b.style.fontSize = '';
+    this.unfit(entry);
+    if (this.fits(entry)) return;
     const [x, , w] = c.rect;
-    el.style.left = `${x}px`;
-    el.style.width = `${w}px`;
-    if (!this.shownOnPage(c.n)) return;
-    if (c.kind === 'number' && !el.classList.contains('measure')) return;
-    const overflows = () => (c.kind === 'tab' || c.kind === 'number' ? !partsFit(el) : !textFits(text));
-    if (!overflows()) return;
+    const overflows = () => !this.fits(entry);
     if (c.kind === 'static text' || c.kind === 'checkbox') {
       const [left, right] = this.freeRoom(entry);
       const need = Math.ceil(textWidth(text) - roomOf(text)) + 1;
@@ -327,6 +363,24 @@ export const windowView = {
     el.classList.add('clipped');
     const whole = c.kind === 'tab' || c.kind === 'number' ? '' : text.textContent;
     if (whole) el.title = c.tooltip && c.tooltip !== whole ? `${whole}\n${c.tooltip}` : whole;
+  },
+
+  // A text control at its own rectangle and font, as the service placed it.
+  unfit({ data: c, el }) {
+    el.style.fontSize = '';
+    el.classList.remove('clipped');
+    if (c.kind === 'tab') for (const b of el.children) b.style.fontSize = '';
+    el.style.left = `${c.rect[0]}px`;
+    el.style.width = `${c.rect[2]}px`;
+  },
+
+  // Whether a control's text fits it as it stands (hidden controls and fields that are typed
+  // in count as fitting).
+  fits({ data: c, el }) {
+    if (c.kind === 'number' && !el.classList.contains('measure')) return true;
+    if (!this.shownOnPage(c.n)) return true;
+    if (c.kind === 'tab' || c.kind === 'number') return partsFit(el);
+    return textFits(c.kind === 'checkbox' ? el.lastChild : el);
   },
 
   // Whether a control ends where another control of its row begins (a row's label).
@@ -396,6 +450,8 @@ export const windowView = {
     const [width, height] = this.size;
     if (!width) return;
     const page = document.documentElement.clientWidth;
+    if (page === this.fitted.page && width === this.fitted.width && height === this.fitted.height) return;
+    this.fitted = { page, width, height };
     const beside = (page / 2 - PANEL_CHROME) / width;
     const stacked = beside < SIDE_BY_SIDE_SCALE;
     document.body.classList.toggle('stacked', stacked);
