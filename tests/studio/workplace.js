@@ -35,21 +35,22 @@ async function act(page, action) {
 }
 
 // One random action that may change the figure: a typed value (inside or outside the span),
-// a step button, a drag of a macro knob, or a category row after choosing a tab and an item.
+// a step button, a drag of a macro knob, a joint turned, or a category row after choosing a
+// tab and an item.
 async function randomAction(page, next) {
   const controls = await shownControls(page);
   const pick = (list) => list[Math.floor(next() * list.length)];
   const choice = next();
-  if (choice < 0.3) {
+  if (choice < 0.25) {
     const field = pick(controls.filter((c) => c.kind === 'number' && c.editable));
     const value = Math.round((next() * 1.4 - 0.2) * 1000) / 1000;
     return `type ${field.n} ${value}: ${JSON.stringify(await act(page, { op: 'type', control: field.n, value }))}`;
   }
-  if (choice < 0.55) {
+  if (choice < 0.45) {
     const button = pick(controls.filter((c) => c.kind === 'push button' && ['<', '>', 'R'].includes(c.title)));
     return `step ${button.n} ${button.title}: ${JSON.stringify(await act(page, { op: 'click', control: button.n }))}`;
   }
-  if (choice < 0.75) {
+  if (choice < 0.6) {
     const k = Math.floor(next() * 5);
     const box = await page.locator(h.sliderSelector(k)).boundingBox();
     const knob = await page.locator(`${h.sliderSelector(k)} >> .knob`).boundingBox();
@@ -60,6 +61,15 @@ async function randomAction(page, next) {
     await page.mouse.up();
     await h.settled(page);
     return `drag macro ${k}`;
+  }
+  if (choice < 0.75) {
+    const joints = await page.evaluate(() => window.studio.posing.joints.filter((j) => j.kind !== 'scale')
+      .map((j) => ({ key: j.key, name: j.name, kind: j.kind })));
+    const joint = pick(joints);
+    const angle = (next() - 0.5) * 60;
+    const half = (angle * Math.PI) / 360;
+    const values = joint.kind === 'axis' ? [angle] : [Math.sin(half), 0, 0, Math.cos(half)];
+    return `pose ${joint.name} ${values}: ${JSON.stringify(await act(page, { op: 'pose', joint: joint.key, values }))}`;
   }
   const tabs = controls.find((c) => c.kind === 'tab');
   const tab = Math.floor(next() * tabs.items.length);
@@ -193,7 +203,9 @@ async function main() {
     h.check(finished.every((f) => !f.edited), 'a figure is still marked as edited after Finish');
     h.check(await page.$eval('#measurements', (e) => getComputedStyle(e).display === 'none'), 'the measurements stay after Finish');
     await page.screenshot({ path: h.path.join(outDir, 'finished.png') });
-    console.log(`${steps} steps undone and redone exactly; scene list, downloads, delete and undo, finish checked`);
+    const kinds = {};
+    for (const d of done) kinds[d.split(' ')[0]] = (kinds[d.split(' ')[0]] || 0) + 1;
+    console.log(`actions ${JSON.stringify(kinds)}: ${steps} steps undone to the figure New built exactly and redone; scene list, downloads, delete and undo, finish checked`);
   } finally {
     await browser.close();
     await h.stopServer(server);
