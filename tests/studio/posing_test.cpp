@@ -18,6 +18,7 @@
 #include "app/session/session_runner.h"
 #include "host/scene/posing.h"
 #include "host/scene/transform.h"
+#include "tests/studio/window_json.h"
 #include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;
@@ -231,16 +232,7 @@ TEST(StudioPosing, APoseThroughTheSessionIsTheRunnersPoseLine) {
   studio.page_opened(1);
   const json window = next("window");
   EXPECT_EQ(next("skeleton")["joints"].size(), 0u);  // no figure yet
-  auto control = [&](const std::string& id) {
-    int found = 0;
-    std::function<void(const json&)> walk = [&](const json& w) {
-      for (const json& c : w["controls"])
-        if (c.value("id", "") == id) found = c["n"];
-      for (const json& child : w["children"]) walk(child);
-    };
-    for (const json& w : window["windows"]) walk(w);
-    return found;
-  };
+  auto control = [&](const std::string& id) { return control_number(window, id); };
   studio.page_message(1, json({{"op", "click"}, {"control", control("get-path")}, {"seq", 1}}).dump());
   const int question = next("question")["question"];
   studio.page_message(1, json({{"op", "answer"}, {"question", question}, {"ok", true}, {"strings", {"."}}}).dump());

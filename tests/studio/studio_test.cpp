@@ -20,6 +20,7 @@
 #include "app/serve/serve_command.h"
 #include "app/serve/studio_access.h"
 #include "app/serve/studio_figures.h"
+#include "tests/studio/window_json.h"
 #include "tests/support/test_folder.h"
 
 namespace fs = std::filesystem;
@@ -366,16 +367,7 @@ class StudioSession : public ::testing::Test {
   }
 
   // The number of the control with layout id `id` in the last full window state.
-  int control(const std::string& id) {
-    int found = 0;
-    std::function<void(const json&)> walk = [&](const json& w) {
-      for (const json& c : w["controls"])
-        if (c.value("id", "") == id) found = c["n"];
-      for (const json& child : w["children"]) walk(child);
-    };
-    for (const json& w : window["windows"]) walk(w);
-    return found;
-  }
+  int control(const std::string& id) { return control_number(window, id); }
 
   json act(const json& request, int page = 1) {
     session->page_message(page, request.dump());
