@@ -6,11 +6,13 @@
 #include <ostream>
 
 #include "app/session/file_buttons.h"
+#include "app/session/joint_pose.h"
 #include "app/session/panel_rows.h"
 #include "app/session/scene_figures.h"
 #include "app/session/session_context.h"
 #include "app/session/slider_targets.h"
 #include "host/export/scene_export.h"
+#include "host/export/vrm_export.h"
 
 namespace fs = std::filesystem;
 
@@ -20,7 +22,68 @@ using args_t = std::vector<std::string>;
 
 const char* const export_usage =
     "export obj <file> [posed] [--metres] [of <shape>] | export glb <file> [posed] [morphs [all|<names>]] [no-textures] "
-    "[of <shape>]";
+    "[of <shape>] | export vrm <file> [posed] [no-textures] [no-thumbnail] [name <text>] [version <text>] "
+    "[author <text>]... [copyright <text>] [avatar onlyAuthor|onlySeparatelyLicensedPerson|everyone] "
+    "[commercial personalNonProfit|personalProfit|corporation] [credit required|unnecessary] "
+    "[modification prohibited|allowModification|allowModificationRedistribution] [redistribution yes|no] [of <shape>]";
+
+// export vrm: the figure being edited (or the shape named) as a humanoid avatar, its meta
+// from the words given and safe defaults for the rest.
+std::string cmd_export_vrm(session_context& r, const std::vector<std::string>& a) {
+  kvh::host_scene* scene = r.session.host().scene();
+  if (scene == nullptr) return "there is no scene to export";
+  kvh::vrm_options options;
+  options.meta.authors.clear();
+  std::string only;
+  for (size_t i = 2; i < a.size(); ++i) {
+    const std::string& word = a[i];
+    const bool has_value = i + 1 < a.size();
+    if (word == "posed") options.posed = true;
+    else if (word == "no-textures") options.textures = false;
+    else if (word == "no-thumbnail") options.meta.thumbnail = false;
+    else if (word == "name" && has_value) options.meta.name = a[++i];
+    else if (word == "version" && has_value) options.meta.version = a[++i];
+    else if (word == "author" && has_value) options.meta.authors.push_back(a[++i]);
+    else if (word == "copyright" && has_value) options.meta.copyright = a[++i];
+    else if (word == "avatar" && has_value) options.meta.avatar_permission = a[++i];
+    else if (word == "commercial" && has_value) options.meta.commercial_usage = a[++i];
+    else if (word == "credit" && has_value) options.meta.credit_notation = a[++i];
+    else if (word == "modification" && has_value) options.meta.modification = a[++i];
+    else if (word == "redistribution" && has_value && (a[i + 1] == "yes" || a[i + 1] == "no"))
+      options.meta.allow_redistribution = a[++i] == "yes";
+    else if (word == "of" && has_value) only = a[++i];
+    else return "expected: " + std::string(export_usage) + " (not '" + word + "')";
+  }
+  if (options.meta.authors.empty()) options.meta.authors.push_back("unknown");
+  if (std::string problem = kvh::check_vrm_meta(options.meta); !problem.empty()) return problem;
+  kvh::scene_shape* top = only.empty() ? edited_figure(r.session) : scene->find(only);
+  if (top == nullptr && only.empty()) top = &scene->root();
+  if (top == nullptr) return "no shape '" + only + "' to export";
+  // Joints move through the host as the pose command moves them, so the window hears of it.
+  options.pose = [&r](const kvh::joint_values& values) {
+    std::vector<joint_pose> poses;
+    for (const auto& [name, v] : values) poses.push_back({name, v});
+    return pose_joints(r.session, poses);
+  };
+  const std::string path = r.resolve(a[1]);
+  const auto start = std::chrono::steady_clock::now();
+  try {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const kvh::vrm_summary s = kvh::export_vrm(*top, path, options);
+    r.print_new_messages();
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
+    std::string expressions;
+    for (const std::string& e : s.expressions) expressions += (expressions.empty() ? "" : ",") + e;
+    r.out << "  wrote " << path << ": " << s.gltf.meshes << " meshes, " << s.gltf.joints << " joints, "
+          << s.humanoid_bones << " humanoid bones, expressions " << (expressions.empty() ? "none" : expressions) << ", "
+          << s.gltf.textures << " textures, " << s.gltf.bytes << " bytes, " << ms.count() << " ms\n";
+    for (const std::string& note : s.gltf.notes) r.out << "  note: " << note << "\n";
+  } catch (const std::exception& e) {
+    r.print_new_messages();
+    return e.what();
+  }
+  return "";
+}
 
 struct export_words {
   bool posed = false, metres = false, morphs = false, textures = true;
@@ -53,6 +116,7 @@ std::string parse_words(const std::string& kind, const args_t& a, export_words& 
 
 std::string cmd_export(session_context& r, const args_t& a) {
   const std::string kind = a[0];
+  if (kind == "vrm") return cmd_export_vrm(r, a);
   if (kind != "obj" && kind != "glb") return std::string("expected: ") + export_usage;
   export_words words;
   if (std::string problem = parse_words(kind, a, words); !problem.empty()) return problem;
@@ -107,4 +171,4 @@ std::string cmd_export(session_context& r, const args_t& a) {
 
 }  // namespace
 
-void add_export_commands(command_table& t) { t["export"] = {export_usage, 2, 8, cmd_export}; }
+void add_export_commands(command_table& t) { t["export"] = {export_usage, 2, 40, cmd_export}; }

@@ -12,6 +12,9 @@ namespace kvh {
 class gltf_buffers {
  public:
   explicit gltf_buffers(tinygltf::Model& model);
+  // Adds to the model's first buffer, which it already has (made by another gltf_buffers).
+  enum attach_tag { attach };
+  gltf_buffers(tinygltf::Model& model, attach_tag) : model_(model) {}
 
   // A buffer view holding `bytes` bytes from `data`; `target` is the view's target or 0.
   int add_view(const void* data, std::size_t bytes, int target);

@@ -12,6 +12,7 @@
 #include <unordered_map>
 
 #include "gltf_buffers.h"
+#include "gltf_writer.h"
 #include "host/scene/posing.h"
 #include "mesh_look.h"
 #include "host/scene/surface.h"
@@ -34,13 +35,7 @@ quaternion x_axis_onto(const vec3& direction) {
 
 std::vector<double> as_doubles(const quaternion& q) { return {q.x, q.y, q.z, q.w}; }
 
-// Where a part or joint stands at rest, and how its node is turned: a ball or scale joint
-// at its centre, an axis joint at the middle of its hinge with the node's x axis along the
-// hinge, anything else at the origin without a turn.
-struct rest_frame {
-  vec3 centre;
-  quaternion turn;
-};
+}  // namespace
 
 rest_frame frame_of(const scene_shape& s) {
   switch (s.kind()) {
@@ -51,19 +46,57 @@ rest_frame frame_of(const scene_shape& s) {
   }
 }
 
+gltf_state capture_state(scene_shape& root) {
+  host_scene& scene = root.scene();
+  const posed_scene posed(scene);
+  // The turn of every shape: its ancestors' and its own rotations (a scale leaves turns be).
+  std::unordered_map<const scene_shape*, quaternion> turned;
+  for (scene_shape* s : scene.shapes()) {
+    quaternion up = s->parent() != nullptr ? turned.at(s->parent()) : quaternion{};
+    turned[s] = normalized(multiply(up, local_rotation(*s)));
+  }
+  gltf_state state;
+  std::vector<scene_shape*> stack{&root};
+  while (!stack.empty()) {
+    scene_shape* s = stack.back();
+    stack.pop_back();
+    if (s->kind() == shape_kind::polygon_mesh) {
+      state.vertices[s] = posed.vertex_positions(*s);
+    } else {
+      const rest_frame f = frame_of(*s);
+      state.frames[s] = {posed.motion(*s).apply(f.centre), normalized(multiply(turned.at(s), f.turn))};
+    }
+    for (const auto& child : s->children()) stack.push_back(child.get());
+  }
+  return state;
+}
+
+namespace {
+
 struct exporter {
   scene_shape& root;
   const gltf_options& options;
+  // A state taken as the rest (the meshes' vertices and the inverse bind matrices), and the
+  // state the nodes stand in; null: the scene's rest, and its pose when options.posed.
+  const gltf_state* bind = nullptr;
+  const gltf_state* shown = nullptr;
   const float unit = metres_per_scene_unit;
   tinygltf::Model model;
   gltf_buffers buffers{model};
   std::unordered_map<const scene_shape*, int> node_of;  // parts and joints
   std::unordered_map<const scene_shape*, rest_frame> frame;
+  std::unordered_map<const scene_shape*, int> mesh_of;
   std::vector<const scene_shape*> joint_shapes;  // in node order
   std::vector<int> scene_nodes;
   gltf_summary summary;
 
-  exporter(scene_shape& r, const gltf_options& o) : root(r), options(o) {}
+  exporter(scene_shape& r, const gltf_options& o, const gltf_state* b, const gltf_state* sh)
+      : root(r), options(o), bind(b), shown(sh != nullptr ? sh : b) {}
+
+  // Where a node stands at rest (for the inverse bind matrices and the meshes' vertices).
+  const rest_frame& bind_frame(const scene_shape* s) const {
+    return bind != nullptr ? bind->frames.at(s) : frame.at(s);
+  }
 
   // Nearest part or joint above `s` inside the export, or null.
   const scene_shape* node_parent(const scene_shape& s) const {
@@ -87,17 +120,18 @@ struct exporter {
   void add_parts(scene_shape& s) {
     if (s.kind() != shape_kind::polygon_mesh) {
       const scene_shape* parent = node_parent(s);
-      rest_frame own = frame_of(s);
+      // A given state places the node by its frame alone: its motion is in the frame.
+      rest_frame own = shown != nullptr ? shown->frames.at(&s) : frame_of(s);
       rest_frame up = parent != nullptr ? frame.at(parent) : rest_frame{};
       quaternion undo_up = conjugate(up.turn);
       vec3 t = rotate(undo_up, own.centre - up.centre) * unit;
-      quaternion motion = options.posed ? local_rotation(s) : quaternion{};
+      quaternion motion = options.posed && shown == nullptr ? local_rotation(s) : quaternion{};
       quaternion q = normalized(multiply(undo_up, multiply(motion, own.turn)));
       tinygltf::Node node;
       node.name = s.name();
       if (t != vec3::black) node.translation = {t.x, t.y, t.z};
       if (q != quaternion{}) node.rotation = as_doubles(q);
-      float scale = options.posed ? local_scale(s) : 1.0f;
+      float scale = options.posed && shown == nullptr ? local_scale(s) : 1.0f;
       if (scale != 1.0f) node.scale = {scale, scale, scale};
       frame[&s] = own;
       node_of[&s] = add_node(std::move(node), parent);
@@ -137,7 +171,7 @@ struct exporter {
   // The transform that places rest coordinates inside `parent`'s node.
   void place_inside(tinygltf::Node& node, const scene_shape* parent) {
     if (parent == nullptr) return;
-    const rest_frame& up = frame.at(parent);
+    const rest_frame& up = bind_frame(parent);
     quaternion undo = conjugate(up.turn);
     vec3 t = rotate(undo, -up.centre) * unit;
     if (t != vec3::black) node.translation = {t.x, t.y, t.z};
@@ -146,7 +180,9 @@ struct exporter {
 
   void add_mesh(scene_shape& mesh) {
     std::vector<vec3> rest;
-    for (const mesh_vertex& v : mesh.vertices()) rest.push_back(v.position());
+    if (bind != nullptr) rest = bind->vertices.at(&mesh);
+    else
+      for (const mesh_vertex& v : mesh.vertices()) rest.push_back(v.position());
     std::vector<vec3> normals = vertex_normals(mesh, rest);
 
     // glTF vertices are (mesh vertex, texture coordinate) pairs.
@@ -220,6 +256,7 @@ struct exporter {
     m.primitives.push_back(std::move(primitive));
     model.meshes.push_back(std::move(m));
     node.mesh = int(model.meshes.size()) - 1;
+    mesh_of[&mesh] = node.mesh;
     ++summary.meshes;
     // A skinned mesh's node is a scene root without a transform: the joints place it.
     add_node(std::move(node), skinned ? nullptr : parent);
@@ -339,7 +376,7 @@ struct exporter {
     std::vector<float> inverse_bind;
     for (const scene_shape* j : joint_shapes) {
       s.joints.push_back(node_of.at(j));
-      const rest_frame& f = frame.at(j);
+      const rest_frame& f = bind_frame(j);
       mat4 m = mat4::rotation(conjugate(f.turn)) * mat4::translation(-f.centre * unit);
       for (double e : m.m) inverse_bind.push_back(float(e));
     }
@@ -383,18 +420,32 @@ struct exporter {
 
 bool gltf_textures_supported() { return tiff_supported(); }
 
-gltf_summary export_gltf(scene_shape& root, const std::filesystem::path& path, const gltf_options& options) {
-  exporter e(root, options);
+gltf_built build_gltf(scene_shape& root, const gltf_options& options, const gltf_state* bind, const gltf_state* shown) {
+  exporter e(root, options, bind, shown);
   e.run();
+  gltf_built built;
+  built.summary = std::move(e.summary);
+  built.node_of = std::move(e.node_of);
+  built.mesh_of = std::move(e.mesh_of);
+  built.model = std::move(e.model);
+  return built;
+}
+
+std::uintmax_t write_glb(tinygltf::Model& model, const std::filesystem::path& path, const std::string& what) {
   std::ostringstream out;
   tinygltf::TinyGLTF writer;
-  if (!writer.WriteGltfSceneToStream(&e.model, out, false, true))
-    throw std::runtime_error("glTF export: cannot encode the scene for '" + path.string() + "'");
+  if (!writer.WriteGltfSceneToStream(&model, out, false, true))
+    throw std::runtime_error(what + ": cannot encode the scene for '" + path.string() + "'");
   const std::string bytes = out.str();
   std::string failure = write_file_atomically(path, bytes);
-  if (!failure.empty()) throw std::runtime_error("glTF export: " + failure);
-  e.summary.bytes = bytes.size();
-  return e.summary;
+  if (!failure.empty()) throw std::runtime_error(what + ": " + failure);
+  return bytes.size();
+}
+
+gltf_summary export_gltf(scene_shape& root, const std::filesystem::path& path, const gltf_options& options) {
+  gltf_built built = build_gltf(root, options);
+  built.summary.bytes = write_glb(built.model, path, "glTF export");
+  return built.summary;
 }
 
 }  // namespace kvh

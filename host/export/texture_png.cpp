@@ -59,6 +59,17 @@ std::string encode_png(const std::vector<unsigned char>& rgba, int width, int he
   return "";
 }
 
+}  // namespace
+
+std::string rgb_as_png(const std::vector<unsigned char>& rgb, int width, int height, std::string& png) {
+  std::vector<unsigned char> rgba;
+  rgba.reserve(rgb.size() / 3 * 4);
+  for (std::size_t i = 0; i + 2 < rgb.size(); i += 3) rgba.insert(rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
+  return encode_png(rgba, width, height, png);
+}
+
+namespace {
+
 #ifdef KVH_HAVE_TIFF
 int keep_message(TIFF*, void* user_data, const char*, const char* fmt, va_list ap) {
   auto* message = static_cast<std::string*>(user_data);

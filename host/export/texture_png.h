@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace kvh {
 
@@ -13,6 +14,9 @@ bool tiff_supported();
 // The image at `path` as PNG bytes (RGB, or RGBA when any pixel is not opaque). Empty
 // `png` and the reason in the result on failure; empty result on success.
 std::string image_as_png(const std::filesystem::path& path, std::string& png);
+
+// Pixels (RGB, row by row from the top) as PNG bytes; empty result on success.
+std::string rgb_as_png(const std::vector<unsigned char>& rgb, int width, int height, std::string& png);
 
 // Whether PNG bytes carry an alpha channel (colour types grey+alpha and RGBA); image_as_png
 // writes one only when some pixel is not opaque.
