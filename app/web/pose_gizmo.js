@@ -38,7 +38,7 @@ export const posing = {
     this.figure = figure;
     const view = document.getElementById('view');
     const overlay = document.getElementById('pose-overlay');
-    this.renderer = new THREE.WebGLRenderer({ canvas: overlay, alpha: true, antialias: true });
+    this.renderer = new THREE.WebGLRenderer({ canvas: overlay, alpha: true, antialias: false });
     this.renderer.setClearColor(0x000000, 0);
     this.scene = new THREE.Scene();
     this.proxy = new THREE.Object3D();
@@ -93,8 +93,22 @@ export const posing = {
     this.draw();
   },
 
+  // Drawing waits for the display's next frame, so a burst of frames and camera moves is
+  // drawn once; with no joint picked the overlay is cleared once and then left alone (a
+  // drawing costs a full-size canvas on the page's own thread).
   draw() {
-    if (!this.renderer) return;
+    if (!this.renderer || this.drawPending) return;
+    const shown = this.picked >= 0;
+    if (!shown && this.cleared) return;
+    this.drawPending = true;
+    requestAnimationFrame(() => {
+      this.drawPending = false;
+      this.cleared = this.picked < 0;
+      this.drawNow();
+    });
+  },
+
+  drawNow() {
     const camera = this.figure.camera;
     camera.updateMatrixWorld();
     // The marker keeps its size on the screen.

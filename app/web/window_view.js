@@ -271,8 +271,11 @@ export const windowView = {
     if (!changed) this.fitPage();
   },
 
+  // A measurement field's value changes at every knob move but keeps its width within a
+  // digit; its fit goes with its name, so a drag does not measure six fields a move.
   fitKey({ data: c, el }) {
-    return `${el.textContent}|${c.rect}|${this.shownOnPage(c.n)}`;
+    const text = el.classList.contains('measure') ? `${el.firstChild.textContent}|${c.text.length}` : el.textContent;
+    return `${text}|${c.rect}|${this.shownOnPage(c.n)}`;
   },
 
   // The fit a text was given, to give it again without measuring.
