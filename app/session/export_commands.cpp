@@ -13,6 +13,8 @@
 #include "app/session/slider_targets.h"
 #include "host/export/scene_export.h"
 #include "host/export/vrm_export.h"
+#include "host/scene/transform.h"
+#include "neutral/number_text.h"
 
 namespace fs = std::filesystem;
 
@@ -169,6 +171,36 @@ std::string cmd_export(session_context& r, const args_t& a) {
   return "";
 }
 
+// vrm-pose: the figure being edited in the VRM T-pose, as export vrm takes it for the rest,
+// and a humanoid bone turned from it by degrees about the figure's x, y and z axes (z
+// first), as an avatar application turns the VRM's bone; through the host, like "pose".
+std::string cmd_vrm_pose(session_context& r, const std::vector<std::string>& a) {
+  kvh::host_scene* scene = r.session.host().scene();
+  if (scene == nullptr) return "there is no scene to pose";
+  kvh::scene_shape* top = edited_figure(r.session);
+  if (top == nullptr) top = &scene->root();
+  const motion::humanoid_map map = kvh::humanoid_map_of(*top);
+  if (!map.problem.empty()) return "no humanoid: " + map.problem;
+  if (a.size() != 0 && a.size() != 4) return "expected: vrm-pose [<humanoid bone> <x> <y> <z>]";
+  float degrees[3] = {0, 0, 0};
+  for (size_t i = 1; i < a.size(); ++i)
+    if (!parse_float_field(a[i].data(), a[i].data() + a[i].size(), degrees[i - 1])) return "expected a number, not '" + a[i] + "'";
+  auto through_host = [&r](const kvh::joint_values& values) {
+    std::vector<joint_pose> poses;
+    for (const auto& [name, v] : values) poses.push_back({name, v});
+    return pose_joints(r.session, poses);
+  };
+  if (std::string problem = through_host(kvh::pose_vrm_tpose(*top, map)); !problem.empty()) return problem;
+  if (a.empty()) return "";
+  const quaternion turn = kvh::multiply(
+      kvh::axis_angle(vec3(0, 0, 1), degrees[2]),
+      kvh::multiply(kvh::axis_angle(vec3(0, 1, 0), degrees[1]), kvh::axis_angle(vec3(1, 0, 0), degrees[0])));
+  const kvh::joint_values turned = kvh::turn_humanoid_bone(*top, map, a[0], turn);
+  if (turned.empty()) return "the figure has no humanoid bone '" + a[0] + "' that turns";
+  return through_host(turned);
+}
+
 }  // namespace
 
-void add_export_commands(command_table& t) { t["export"] = {export_usage, 2, 40, cmd_export}; }
+void add_export_commands(command_table& t) {
+  t["vrm-pose"] = {"vrm-pose [<humanoid bone> <x> <y> <z>]", 0, 4, cmd_vrm_pose}; t["export"] = {export_usage, 2, 40, cmd_export}; }

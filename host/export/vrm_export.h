@@ -34,6 +34,12 @@ motion::humanoid_map humanoid_map_of(scene_shape& root);
 // joint at rest first) and left so; the answer lists every joint it set.
 joint_values pose_vrm_tpose(scene_shape& root, const motion::humanoid_map& map);
 
+// Turns a humanoid bone of the posed figure by `turn` (in scene coordinates, about the
+// bone's joint), as an avatar application turns the bone of the VRM; the answer lists the
+// joint set. Empty when the figure has no such bone or it is no ball joint.
+joint_values turn_humanoid_bone(scene_shape& root, const motion::humanoid_map& map, const std::string& humanoid,
+                                const quaternion& turn);
+
 struct vrm_meta {
   std::string name = "figure";
   std::string version;

@@ -188,6 +188,15 @@ motion::humanoid_map humanoid_map_of(scene_shape& root) {
   return motion::map_humanoid(joints);
 }
 
+joint_values turn_humanoid_bone(scene_shape& root, const motion::humanoid_map& map, const std::string& humanoid,
+                                const quaternion& turn) {
+  tposer t(root);
+  scene_shape* bone = t.joint(map, humanoid);
+  if (bone == nullptr || bone->kind() != shape_kind::ball_joint) return {};
+  t.turn_ball(*bone, turn);
+  return t.done;
+}
+
 joint_values pose_vrm_tpose(scene_shape& root, const motion::humanoid_map& map) {
   tposer t(root);
   t.rest_everything();
