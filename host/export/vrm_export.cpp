@@ -106,13 +106,6 @@ joint_values current_values(scene_shape& root) {
   return out;
 }
 
-scene_shape* find_below(scene_shape& root, const std::string& name) {
-  if (root.name() == name) return &root;
-  for (const auto& c : root.children())
-    if (scene_shape* s = find_below(*c, name)) return s;
-  return nullptr;
-}
-
 void all_meshes(scene_shape& s, std::vector<scene_shape*>& out) {
   if (s.kind() == shape_kind::polygon_mesh) out.push_back(&s);
   for (const auto& c : s.children()) all_meshes(*c, out);
