@@ -44,7 +44,7 @@ int fit_main(int argc, char** argv, const runner_defaults& defaults) {
   app.add_option("--free", free_text, "sliders the fit may move: macro or macro+ethnic")
       ->check(CLI::IsMember({"macro", "macro+ethnic"}));
   app.add_option("--out", out, "the settings file to write")->required();
-  app.add_option("--export", export_text, "also write the figure as glb, obj or png (joined by commas), beside --out");
+  app.add_option("--export", export_text, "also write the figure as glb, vrm, obj or png (joined by commas), beside --out");
   app.add_option("--data", data, "the data folder");
   app.add_option("--bundle", bundle, "the plug-in's bundle folder");
   try {
@@ -64,8 +64,8 @@ int fit_main(int argc, char** argv, const runner_defaults& defaults) {
   {
     std::istringstream in(export_text);
     for (std::string kind; std::getline(in, kind, ',');) {
-      if (kind != "glb" && kind != "obj" && kind != "png")
-        return fail("--export: unknown kind '" + kind + "' (expected glb, obj or png, joined by commas)", 2);
+      if (kind != "glb" && kind != "vrm" && kind != "obj" && kind != "png")
+        return fail("--export: unknown kind '" + kind + "' (expected glb, vrm, obj or png, joined by commas)", 2);
       exports.push_back(kind);
     }
   }

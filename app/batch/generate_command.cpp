@@ -240,7 +240,7 @@ int generate_main(int argc, char** argv, const runner_defaults& defaults) {
   app.add_option("--shard", shard_text, "make only shard I of K (I from 1) of the run: I/K");
   app.add_option("--data", data, "the data folder");
   app.add_option("--out", out, "folder for the figures, figures.csv and manifest.json")->required();
-  app.add_option("--export", export_text, "exports per figure: glb, obj, png, joined by commas");
+  app.add_option("--export", export_text, "exports per figure: glb, vrm, obj, png, joined by commas");
   app.add_option("--vary", vary_text, "slider groups to vary: macro, ethnic, details or all, joined by commas");
   app.add_flag("--resume", resume, "skip figures whose files an earlier run completed");
   app.add_option("--bundle", bundle, "the plug-in's bundle folder");
@@ -256,8 +256,8 @@ int generate_main(int argc, char** argv, const runner_defaults& defaults) {
     std::istringstream in(export_text);
     std::set<std::string> seen;
     for (std::string kind; std::getline(in, kind, ',');) {
-      if (kind != "glb" && kind != "obj" && kind != "png")
-        return fail("--export: unknown kind '" + kind + "' (expected glb, obj or png, joined by commas)", 2);
+      if (kind != "glb" && kind != "vrm" && kind != "obj" && kind != "png")
+        return fail("--export: unknown kind '" + kind + "' (expected glb, vrm, obj or png, joined by commas)", 2);
       if (seen.insert(kind).second) plan.exports.push_back(kind);
     }
   }

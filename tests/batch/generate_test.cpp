@@ -121,6 +121,19 @@ TEST_F(Generate, SameSeedSameBytesForAnyWorkersAndShards) {
   EXPECT_NE(other.at("000003.tvk"), one.at("000003.tvk"));
 }
 
+// Avatars per figure: a VRM file each, the same bytes whatever the number of workers.
+TEST_F(Generate, VrmExportsAreAvatarsOfTheSameBytesForAnyWorkers) {
+  const std::string run_options = "--count 3 --seed 4 --export vrm";
+  const auto one = files_of(generate("vrm-one", run_options + " --jobs 1"));
+  for (const char* name : {"000000.vrm", "000001.vrm", "000002.vrm"}) {
+    ASSERT_EQ(one.count(name), 1u) << name;
+    EXPECT_EQ(one.at(name).substr(0, 4), "glTF") << name;
+    EXPECT_NE(one.at(name).find("\"VRMC_vrm\""), std::string::npos) << name;
+  }
+  EXPECT_NE(one.at("000000.vrm"), one.at("000001.vrm"));
+  expect_same_files(one, files_of(generate("vrm-two", run_options + " --jobs 2")));
+}
+
 TEST_F(Generate, ResumeAfterAKilledRunGivesTheSameFiles) {
   const std::string run_options = "--count 16 --seed 5 --vary macro,ethnic --export glb";
   const fs::path out = folder / "killed";
