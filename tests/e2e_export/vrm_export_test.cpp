@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <set>
 
 #include "host/export/mesh_look.h"
 #include "host/export/vrm_export.h"
@@ -294,6 +295,90 @@ TEST_F(VrmExport, expressions_look_at_first_person_and_meta) {
   // Words the permissions do not know are refused before anything is written.
   EXPECT_NE(fig->try_run("export vrm bad.vrm avatar anybody").find("onlyAuthor"), std::string::npos);
   EXPECT_FALSE(fs::exists(folder / "bad.vrm"));
+}
+
+// The sample's skin gives the lids no vertex, so its file has no blink. Given a skin that
+// hangs the socket's rim above each eye on the upper lid and below it on the lower, the
+// export closes each eye: blinkLeft moves the left rim only, and after blink the upper
+// lid's edge reaches the lower lid's.
+TEST_F(VrmExport, blink_closes_each_eye_when_the_lids_carry_the_rims) {
+  kvh::scene_shape* body = scene().find("base_body");
+  ASSERT_NE(body, nullptr);
+  std::map<std::string, std::vector<std::size_t>> carried;  // lid -> vertices
+  for (const char* side : {"l", "r"}) {
+    const vec3 eye = scene().find(std::string(side) + "-eye")->centre();
+    kvh::scene_shape* upper = scene().find(std::string(side) + "-upper_eyelid");
+    kvh::scene_shape* lower = scene().find(std::string(side) + "-lower_eyelid");
+    for (std::size_t i = 0; i < body->vertices().size(); ++i) {
+      kvh::mesh_vertex& v = body->vertices()[i];
+      const vec3 d = v.position() - eye;
+      if (d.length() > 2.2f || d.z <= 0) continue;  // centimetres: the rim in front of the eye
+      kvh::scene_shape* lid = d.y > 0 ? upper : lower;
+      v.skin().clear();
+      skin_entry_interface* e = v.skin().append_entry();
+      e->set_joint(lid);
+      e->set_weight(1.0f);
+      carried[lid->name()].push_back(i);
+    }
+  }
+  for (const char* lid : {"l-upper_eyelid", "l-lower_eyelid", "r-upper_eyelid", "r-lower_eyelid"})
+    ASSERT_GT(carried[lid].size(), 3u) << lid;
+
+  const tinygltf::Model m = exported("export vrm blink.vrm", "blink.vrm");
+  const tinygltf::Value& preset = vrm_of(m).Get("expressions").Get("preset");
+  for (const char* name : {"blink", "blinkLeft", "blinkRight"}) ASSERT_TRUE(preset.Has(name)) << name;
+  const tinygltf::Mesh* mesh = nullptr;
+  for (const tinygltf::Mesh& g : m.meshes)
+    if (g.name == "base_body") mesh = &g;
+  ASSERT_NE(mesh, nullptr);
+  auto target = [&](const std::string& name) {
+    const tinygltf::Value& names = mesh->extras.Get("targetNames");
+    for (std::size_t k = 0; k < names.ArrayLen(); ++k)
+      if (names.Get(int(k)).Get<std::string>() == name)
+        return read_accessor<float>(m, mesh->primitives[0].targets[k].at("POSITION"));
+    ADD_FAILURE() << "no target " << name;
+    return std::vector<float>();
+  };
+  const std::vector<float> rest = read_accessor<float>(m, mesh->primitives[0].attributes.at("POSITION"));
+  const std::vector<int> source = kvh::split_corners(*body).source;
+  const std::map<std::string, int> bones = human_bones(m);
+  const std::vector<mat> world = world_matrices(m);
+
+  // The angle of a vertex about its eye's hinge (x), from ahead, positive downwards.
+  auto angle = [&](const std::vector<float>& offsets, std::size_t g, const vec3& eye) {
+    const double dy = rest[3 * g + 1] + offsets[3 * g + 1] - eye.y, dz = rest[3 * g + 2] + offsets[3 * g + 2] - eye.z;
+    return std::atan2(-dy, dz) * 57.29577951308232;
+  };
+  const std::vector<float> blink = target("blink"), left = target("blinkLeft");
+  ASSERT_EQ(blink.size(), rest.size());
+  ASSERT_EQ(left.size(), rest.size());
+  const std::vector<float> none(rest.size(), 0.0f);
+  for (const char* side : {"l", "r"}) {
+    const vec3 eye = place(world, bones.at(side[0] == 'l' ? "leftEye" : "rightEye"));
+    std::set<int> upper(carried[std::string(side) + "-upper_eyelid"].begin(), carried[std::string(side) + "-upper_eyelid"].end());
+    std::set<int> lower(carried[std::string(side) + "-lower_eyelid"].begin(), carried[std::string(side) + "-lower_eyelid"].end());
+    double open_upper = -180, open_lower = 180, shut_upper = -180, shut_lower = 180;
+    for (std::size_t g = 0; g < source.size(); ++g) {
+      if (upper.count(source[g])) {
+        open_upper = std::max(open_upper, angle(none, g, eye));
+        shut_upper = std::max(shut_upper, angle(blink, g, eye));
+      } else if (lower.count(source[g])) {
+        open_lower = std::min(open_lower, angle(none, g, eye));
+        shut_lower = std::min(shut_lower, angle(blink, g, eye));
+      }
+    }
+    EXPECT_GT(open_lower - open_upper, 5.0) << side << ": the eye is open at rest";
+    EXPECT_GE(shut_upper, shut_lower - 0.1) << side << ": the lids meet";
+    EXPECT_LT(shut_upper - shut_lower, 5.0) << side << ": and do not pass each other far";
+  }
+  // blinkLeft moves the left rim and nothing on the right (the figure's right is -x).
+  double moved_left = 0, moved_right = 0;
+  for (std::size_t g = 0; g < source.size(); ++g) {
+    const double d = std::hypot(left[3 * g], left[3 * g + 1], left[3 * g + 2]);
+    (rest[3 * g] > 0 ? moved_left : moved_right) = std::max(rest[3 * g] > 0 ? moved_left : moved_right, d);
+  }
+  EXPECT_GT(moved_left, 0.002);
+  EXPECT_EQ(moved_right, 0.0);
 }
 
 // Another figure (other sliders, another height) maps to the same humanoid bones.
