@@ -9,7 +9,10 @@ native=(build-essential cmake ninja-build ccache pkg-config
         libboost-dev librapidxml-dev libstb-dev nlohmann-json3-dev libtinygltf-dev
         libcli11-dev libfast-float-dev libgtest-dev libgmock-dev libbenchmark-dev libtiff-dev
         libnlopt-cxx-dev libtinyobjloader-dev
-        chromium fonts-noto-cjk)
+        chromium fonts-noto-cjk
+        slurmctld slurmd slurm-client munge)
+# Slurm and munge: the job-array test of "generate --shard slurm" starts a one-node cluster of
+# its own (the packages' services are not used).
 # The -posix compilers: the -win32 ones lack std::mutex and std::thread.
 windows=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix binutils-mingw-w64-x86-64
          binutils-mingw-w64-i686 mingw-w64-x86-64-dev mingw-w64-i686-dev wine64)

@@ -31,6 +31,7 @@
 #include "app/batch/figure_host.h"
 #include "app/batch/figure_values.h"
 #include "app/batch/generate_plan.h"
+#include "app/batch/generate_merge.h"
 #include "app/batch/progress.h"
 #include "app/batch/slider_catalogue.h"
 #include "host/streams/atomic_file.h"
@@ -227,9 +228,11 @@ std::string now_text() {
 
 int generate_main(int argc, char** argv, const runner_defaults& defaults) {
   CLI::App app{"Generates many figures with varied slider values: a settings file (and exports) per figure, "
+  if (wants_merge(argc, argv)) return merge_main(argc, argv);
                "one table of values and measurements, and a manifest.",
                program};
   generate_plan plan;
+  app.footer("kelvo-host generate --merge DIR joins the tables and manifests of a run's shards in DIR.");
   std::string data = defaults.data_folder, bundle = defaults.bundle_folder, out, shard_text = "1/1",
               export_text, vary_text = "macro,ethnic";
   int jobs = 1;
@@ -237,7 +240,8 @@ int generate_main(int argc, char** argv, const runner_defaults& defaults) {
   app.add_option("--count", plan.count, "number of figures of the whole run")->required()->check(CLI::PositiveNumber);
   app.add_option("--seed", plan.seed, "seed of the run: figure k's values depend only on the seed and k");
   app.add_option("--jobs,-j", jobs, "worker processes")->check(CLI::Range(1, 256));
-  app.add_option("--shard", shard_text, "make only shard I of K (I from 1) of the run: I/K");
+  app.add_option("--shard", shard_text,
+                 "make only shard I of K (I from 1) of the run: I/K, or slurm for the shard of this Slurm array task");
   app.add_option("--data", data, "the data folder");
   app.add_option("--out", out, "folder for the figures, figures.csv and manifest.json")->required();
   app.add_option("--export", export_text, "exports per figure: glb, vrm, obj, png, joined by commas");
@@ -251,7 +255,7 @@ int generate_main(int argc, char** argv, const runner_defaults& defaults) {
   }
   std::string error;
   vary_set vary;
-  if (!parse_shard(shard_text, plan.shard, error) || !parse_vary(vary_text, vary, error)) return fail(error, 2);
+  if (!shard_option(shard_text, plan.shard, error) || !parse_vary(vary_text, vary, error)) return fail(error, 2);
   {
     std::istringstream in(export_text);
     std::set<std::string> seen;

@@ -1,7 +1,9 @@
 #include "app/batch/generate_plan.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <utility>
 
 #include "app/session/session_words.h"
 
@@ -14,12 +16,75 @@ bool parse_shard(const std::string& text, shard_slice& out, std::string& error) 
   double i = 0, k = 0;
   if (slash == std::string::npos || !parse_number(text.substr(0, slash), i) || !parse_number(text.substr(slash + 1), k) ||
       i != static_cast<uint64_t>(i) || k != static_cast<uint64_t>(k) || k < 1 || i < 1 || i > k) {
-    error = "--shard: expected I/K with 1 <= I <= K (shard I of K), not '" + text + "'";
+    error = "--shard: expected I/K with 1 <= I <= K (shard I of K) or slurm, not '" + text + "'";
     return false;
   }
   out.index = static_cast<uint64_t>(i);
   out.of = static_cast<uint64_t>(k);
   return true;
+}
+
+namespace {
+
+// A whole decimal number without sign, spaces or exponent, as Slurm writes its ids.
+bool parse_id(const std::string& text, uint64_t& value) {
+  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+  value = std::stoull(text);
+  return true;
+}
+
+}  // namespace
+
+bool slurm_shard(const slurm_array_task& task, shard_slice& out, std::string& error) {
+  const std::pair<const char*, const std::string*> variables[] = {{"SLURM_ARRAY_TASK_ID", &task.task_id},
+                                                                  {"SLURM_ARRAY_TASK_COUNT", &task.task_count},
+                                                                  {"SLURM_ARRAY_TASK_MIN", &task.task_min},
+                                                                  {"SLURM_ARRAY_TASK_MAX", &task.task_max}};
+  uint64_t numbers[4] = {};
+  for (size_t v = 0; v < 4; ++v) {
+    const std::string& text = *variables[v].second;
+    if (text.empty()) {
+      error = std::string("--shard slurm: ") + variables[v].first +
+              " is not set; run it as a task of a job array (sbatch --array=0-3 ...)";
+      return false;
+    }
+    if (!parse_id(text, numbers[v])) {
+      error = std::string("--shard slurm: ") + variables[v].first + " is '" + text + "', not a task number";
+      return false;
+    }
+  }
+  const uint64_t id = numbers[0], count = numbers[1], min = numbers[2], max = numbers[3];
+  const std::string ids = std::to_string(min) + "-" + std::to_string(max);
+  if (count < 1 || min > max) {
+    error = "--shard slurm: an array of " + std::to_string(count) + " tasks with ids " + ids + " is not a job array";
+    return false;
+  }
+  // A step shows in its own variable; gaps (--array=1,2,5) only in the count.
+  uint64_t step = 1;
+  if ((!task.task_step.empty() && (!parse_id(task.task_step, step) || step != 1)) || max - min + 1 != count) {
+    error = "--shard slurm: the array's task ids must be consecutive (--array=0-" + std::to_string(count - 1) +
+            " or 1-" + std::to_string(count) + "), not " + std::to_string(count) + " tasks with ids " + ids +
+            (task.task_step.empty() ? "" : " step " + task.task_step);
+    return false;
+  }
+  if (id < min || id > max) {
+    error = "--shard slurm: SLURM_ARRAY_TASK_ID " + std::to_string(id) + " is outside the array's ids " + ids;
+    return false;
+  }
+  out.index = id - min + 1;
+  out.of = count;
+  return true;
+}
+
+bool shard_option(const std::string& text, shard_slice& out, std::string& error) {
+  if (text != "slurm") return parse_shard(text, out, error);
+  auto variable = [](const char* name) {
+    const char* value = std::getenv(name);
+    return std::string(value != nullptr ? value : "");
+  };
+  return slurm_shard({variable("SLURM_ARRAY_TASK_ID"), variable("SLURM_ARRAY_TASK_COUNT"), variable("SLURM_ARRAY_TASK_MIN"),
+                      variable("SLURM_ARRAY_TASK_MAX"), variable("SLURM_ARRAY_TASK_STEP")},
+                     out, error);
 }
 
 // Shard I of K takes the figures [floor((I-1)N/K), floor(IN/K)): consecutive slices, so the

@@ -16,6 +16,18 @@ struct shard_slice {
 // "I/K" with 1 <= I <= K. False with `error`.
 bool parse_shard(const std::string& text, shard_slice& out, std::string& error);
 
+// The variables a Slurm array task is started with; empty when not set.
+struct slurm_array_task {
+  std::string task_id, task_count, task_min, task_max, task_step;
+};
+// The shard of a task of an array of consecutive ids (`--array=0-3` or `--array=1-4`): shard
+// TASK_ID - TASK_MIN + 1 of TASK_COUNT. False with `error` when a variable is missing or not
+// a number, or the ids are not consecutive (a step or gaps: MAX - MIN + 1 != COUNT).
+bool slurm_shard(const slurm_array_task& task, shard_slice& out, std::string& error);
+// The --shard option: "I/K", or "slurm" for the shard of the Slurm array task this process
+// runs in (read from its environment).
+bool shard_option(const std::string& text, shard_slice& out, std::string& error);
+
 struct generate_plan {
   uint64_t count = 0;  // figures of the whole run
   uint64_t seed = 1;

@@ -115,6 +115,10 @@ TEST_F(Generate, SameSeedSameBytesForAnyWorkersAndShards) {
   auto single = one;
   single.erase("figures.csv");
   expect_same_files(single, parts);
+  // Merged, they are the single run's table.
+  std::string output;
+  ASSERT_EQ(run("generate --merge \"" + shards.string() + "\"", output, folder / "merge.log"), 0) << output;
+  EXPECT_TRUE(read_file(shards / "figures.csv") == one.at("figures.csv"));
 
   // Another seed gives other figures.
   const auto other = files_of(generate("other", "--count 7 --seed 12 --vary all --export obj"));
@@ -234,6 +238,12 @@ TEST_F(Generate, BadArgumentsUnreadableDataAndAFullDiskFailClearly) {
     EXPECT_NE(output.find(c.message), std::string::npos) << c.args << "\n" << output;
   }
   EXPECT_FALSE(fs::exists(folder / "bad" / "figures.csv"));
+  // Outside a Slurm array task there is no shard to take.
+  std::string not_a_task;
+  EXPECT_EQ(run(generate_args(folder / "bad", "--count 3 --shard slurm"), not_a_task, folder / "bad.log",
+                "unset SLURM_ARRAY_TASK_ID; "),
+            2);
+  EXPECT_NE(not_a_task.find("--shard slurm: SLURM_ARRAY_TASK_ID is not set"), std::string::npos) << not_a_task;
 
   // A disk that fills up (here: a file size limit) stops the run with the reason, and every
   // file under a figure's name is whole.
