@@ -11,6 +11,7 @@ const download_kind downloads[] = {
     {"obj", "figure.obj", "export obj ", "", true},
     {"tvk", "settings.tvk", "save ", " ok", false},
     {"png", "figure.png", "render ", " front side", true},
+    {"vrm", "figure.vrm", "export vrm ", "", true},
 };
 
 // A folder of its own for one download's files, inside `folder`; removed with what is left

@@ -1,5 +1,7 @@
 #include "app/serve/page_request.h"
 
+#include "app/serve/download_writer.h"
+
 #include <cmath>
 #include <limits>
 #include <map>
@@ -162,12 +164,12 @@ bool decode_page_request(std::string_view text, page_request& out, std::string& 
     case page_request::download: {
       const auto w = j.find("what");
       if (w == j.end() || !w->is_string()) {
-        error = "\"what\" must name the download: glb, obj, tvk or png";
+        error = "\"what\" must name the download: glb, obj, tvk, png or vrm";
         return false;
       }
       out.what = w->get<std::string>();
-      if (out.what != "glb" && out.what != "obj" && out.what != "tvk" && out.what != "png") {
-        error = "\"what\" must be glb, obj, tvk or png";
+      if (find_download(out.what) == nullptr) {
+        error = "\"what\" must be glb, obj, tvk, png or vrm";
         return false;
       }
       return !j.contains("scene") || get_bool(j, "scene", out.whole_scene, error);

@@ -28,7 +28,7 @@ struct page_request {
   int question = 0;       // answer: the number of the question answered
   bool ok = false;        // answer: OK / confirmed
   std::vector<std::string> strings;  // answer: the dialog items' texts, in order
-  std::string what;       // download: "glb", "obj", "tvk" or "png"
+  std::string what;       // download: "glb", "obj", "tvk", "png" or "vrm"
   bool whole_scene = false;  // download: every shape of the scene, not only the figure being edited
   int shape = 0;          // select, hide, remove: the shape's key
   bool hidden = false;    // hide: hidden or shown again

@@ -40,6 +40,7 @@ TEST(PageRequest, DecodesActionsAndRefusesAnythingElse) {
       {R"({"op":"type","control":5,"value":0.25})", true, page_request::type},
       {R"({"op":"answer","question":1,"ok":true,"strings":["a.tvk"]})", true, page_request::answer},
       {R"({"op":"download","what":"glb"})", true, page_request::download},
+      {R"({"op":"download","what":"vrm"})", true, page_request::download},
       {R"({"op":"key","code":16,"down":true})", true, page_request::key},
       {R"({"op":"select","shape":12})", true, page_request::select},
       {R"({"op":"hide","shape":12,"hidden":false})", true, page_request::hide},
@@ -513,7 +514,7 @@ TEST_F(StudioSession, DownloadsAreWrittenOnlyInsideTheRealFilesFolder) {
   // downloads/ is a link out of the files folder: every download is refused.
   fs::remove_all(files / "downloads");
   fs::create_directory_symlink(outside, files / "downloads");
-  for (const char* what : {"glb", "obj", "tvk", "png"}) {
+  for (const char* what : {"glb", "obj", "tvk", "png", "vrm"}) {
     const json d = download(what);
     EXPECT_FALSE(d["ok"].get<bool>()) << what;
     EXPECT_NE(d["error"].get<std::string>().find("link"), std::string::npos) << d.dump();
@@ -527,7 +528,7 @@ TEST_F(StudioSession, DownloadsAreWrittenOnlyInsideTheRealFilesFolder) {
   std::ofstream(outside / "victim.txt") << "keep me\n";
   for (const char* name : {"settings.tvk", "figure.glb", "settings_tongue.klvsfc"})
     fs::create_symlink(outside / "victim.txt", files / "downloads" / name);
-  for (const char* what : {"glb", "obj", "tvk", "png"}) {
+  for (const char* what : {"glb", "obj", "tvk", "png", "vrm"}) {
     const json d = download(what);
     EXPECT_TRUE(d["ok"].get<bool>()) << d.dump();
     EXPECT_EQ(d["url"].get<std::string>().rfind("/files/downloads/", 0), 0u) << d.dump();
@@ -542,6 +543,10 @@ TEST_F(StudioSession, DownloadsAreWrittenOnlyInsideTheRealFilesFolder) {
   }
   EXPECT_GT(surfaces, 1);
   EXPECT_GT(fs::file_size(files / "downloads" / "figure.glb"), 100000u);
+  std::ifstream avatar(files / "downloads" / "figure.vrm", std::ios::binary);
+  std::string vrm((std::istreambuf_iterator<char>(avatar)), {});
+  EXPECT_EQ(vrm.substr(0, 4), "glTF");
+  EXPECT_NE(vrm.find("\"VRMC_vrm\""), std::string::npos);
 
   // No message to the page named the server's folders by their full paths (the window's
   // text with the data folder's path included).
