@@ -2,9 +2,12 @@
 // loaded through the window, measured from the host scene) without export, with a glb and
 // with an obj; and one fit of the six measurements of a generated figure from the default
 // figure. The host with the data folder loaded is built once, outside the timed loops, as a
-// worker of "generate" has it.
+// worker of "generate" has it. Then the "generate" command itself, end to end with one
+// worker: its start (one figure) and its rate over a run of many figures.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
+
+#include <cstdlib>
 
 #include <filesystem>
 #include <fstream>
@@ -99,6 +102,37 @@ void BM_fit(benchmark::State& state) {
   state.counters["trials_per_fit"] = benchmark::Counter(trials, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_fit)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// "kelvo-host generate --jobs 1" run as a user runs it, the whole command timed: range(0)
+// figures, with the export range(1) (0 none, 1 glb). One worker, so the rate is per core.
+void BM_generate_command(benchmark::State& state) {
+  const int count = static_cast<int>(state.range(0));
+  const char* const kinds[2] = {"", " --export glb"};
+  const fs::path out = fs::temp_directory_path() / "tavrik-bench" / ("generate." + std::to_string(getpid()));
+  const std::string command = "\"" + (fs::path(TAVRIK_BINARY_DIR) / "app" / "kelvo-host").string() +
+                              "\" generate --jobs 1 --seed 5 --count " + std::to_string(count) + kinds[state.range(1)] +
+                              " --data \"" + TAVRIK_SAMPLE_DIR + "\" --out \"" + out.string() + "\" 2> /dev/null";
+  int64_t figures = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::error_code ec;
+    fs::remove_all(out, ec);
+    state.ResumeTiming();
+    if (std::system(command.c_str()) != 0) return state.SkipWithError("generate failed");
+    figures += count;
+  }
+  std::error_code ec;
+  fs::remove_all(out, ec);
+  state.counters["figures_per_s"] = benchmark::Counter(static_cast<double>(figures), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_generate_command)
+    ->Args({1, 0})
+    ->Args({100, 0})
+    ->Args({1, 1})
+    ->Args({100, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 }  // namespace
 

@@ -2,6 +2,10 @@
 
 #include <unistd.h>
 
+#include <set>
+
+#include "host/export/mesh_look.h"
+#include "host/export/texture_png.h"
 #include "host/scene/scene.h"
 
 namespace fs = std::filesystem;
@@ -24,6 +28,8 @@ std::string figure_host::open() {
   for (const char* line : {"show", "idle 2"})
     if (std::string problem = act(line); !problem.empty()) return problem;
   if (std::string problem = act("folder " + session_word(setup_.data_folder)); !problem.empty()) return problem;
+  if (setup_.read_targets_first)
+    if (std::string problem = act("click set"); !problem.empty()) return problem;
   if (std::string problem = act("click new"); !problem.empty()) return problem;
   body_measuring::values lengths;
   if (!measure(lengths)) return "the plug-in built no measurable figure from " + setup_.data_folder;
@@ -80,6 +86,20 @@ std::string figure_host::export_figure(const std::string& kind, const fs::path& 
       problem.replace(at, staged.string().size(), file.string());
   }
   return problem;
+}
+
+void figure_host::convert_pictures() {
+  kvh::host_scene* scene = session_->host().scene();
+  if (scene == nullptr) return;
+  std::set<std::string> seen;
+  for (kvh::scene_shape* shape : scene->shapes()) {
+    if (shape->kind() != kvh::shape_kind::polygon_mesh) continue;
+    kvh::surface_object* surface = kvh::surface_of(*shape);
+    const std::string file = surface != nullptr ? kvh::colour_image(*surface) : std::string();
+    std::string png;
+    // A picture that cannot be converted is said by the export that needs it.
+    if (!file.empty() && seen.insert(file).second) kvh::image_as_png(file, png);
+  }
 }
 
 std::vector<std::string> figure_host::new_messages() {

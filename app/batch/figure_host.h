@@ -19,13 +19,17 @@ struct host_setup {
   std::string bundle_folder;            // the module's bundle folder
   std::string data_folder;              // the data folder the window is pointed at
   std::filesystem::path scratch_folder;  // the host's preferences and scratch files
+  // Read the macro and detail target files when the data folder is scanned (the window's
+  // "set" button before "new"), not on first use: a process that makes many figures, each
+  // in a copy of itself, then reads them once instead of in every copy.
+  bool read_targets_first = false;
 };
 
 class figure_host {
  public:
   explicit figure_host(host_setup setup);
   // Loads the module, opens and shows the window, chooses the data folder and builds the
-  // default figure ("new"). Empty on success, else what failed.
+  // default figure ("new"; "set" first when the targets are read first). Empty on success, else what failed.
   std::string open();
 
   // Runs one line of the session language; empty on success, else the problem.
@@ -39,6 +43,11 @@ class figure_host {
   // Writes the scene as "glb", "obj" or "png" (front and side view); every file is
   // written under a temporary name and renamed into place. Empty on success.
   std::string export_figure(const std::string& kind, const std::filesystem::path& file);
+  // Converts the colour pictures of the scene's surfaces to PNG once, into this process's
+  // cache of converted pictures, so that every copy of the process made afterwards for one
+  // figure finds them converted instead of converting the same pictures again. Changes
+  // nothing in the scene.
+  void convert_pictures();
 
   // Messages the host showed since the last call (plug-in reports, message boxes) and the
   // host's errors, which a batch run treats as failures.
