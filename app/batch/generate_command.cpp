@@ -11,6 +11,7 @@
 #include <sys/prctl.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <csignal>
@@ -30,8 +31,8 @@
 #include "app/batch/counter_random.h"
 #include "app/batch/figure_host.h"
 #include "app/batch/figure_values.h"
-#include "app/batch/generate_plan.h"
 #include "app/batch/generate_merge.h"
+#include "app/batch/generate_plan.h"
 #include "app/batch/progress.h"
 #include "app/batch/slider_catalogue.h"
 #include "host/streams/atomic_file.h"
@@ -227,12 +228,12 @@ std::string now_text() {
 }  // namespace
 
 int generate_main(int argc, char** argv, const runner_defaults& defaults) {
-  CLI::App app{"Generates many figures with varied slider values: a settings file (and exports) per figure, "
   if (wants_merge(argc, argv)) return merge_main(argc, argv);
+  CLI::App app{"Generates many figures with varied slider values: a settings file (and exports) per figure, "
                "one table of values and measurements, and a manifest.",
                program};
-  generate_plan plan;
   app.footer("kelvo-host generate --merge DIR joins the tables and manifests of a run's shards in DIR.");
+  generate_plan plan;
   std::string data = defaults.data_folder, bundle = defaults.bundle_folder, out, shard_text = "1/1",
               export_text, vary_text = "macro,ethnic";
   int jobs = 1;
@@ -292,9 +293,18 @@ int generate_main(int argc, char** argv, const runner_defaults& defaults) {
 
   const auto started = std::chrono::steady_clock::now();
   const std::string started_at = now_text();
-  figure_host host({bundle, fs::absolute(data).string(), scratch});
+  // Every figure is made in a copy of this process (see run_worker): what is read and
+  // converted here before the copies are made, each copy finds done. So the macro and detail
+  // targets are read when the data folder is scanned, and the surfaces' pictures converted for
+  // the exports that embed them.
+  figure_host host({bundle, fs::absolute(data).string(), scratch, true});
   if (std::string problem = host.open(); !problem.empty()) return fail(problem, 2);
-  host.new_messages();  // what building the default figure said is not news for every figure
+  // What reading the data folder said (a target file that cannot be read, now read here
+  // rather than in every figure's process) is said once.
+  for (const std::string& message : host.new_messages())
+    std::cerr << program << ": the plug-in said: " << message << "\n";
+  if (std::count(plan.exports.begin(), plan.exports.end(), "glb") + std::count(plan.exports.begin(), plan.exports.end(), "vrm"))
+    host.convert_pictures();
   // The sliders are learnt in a copy of the process, so that every figure starts from the
   // host as "new" built it.
   slider_catalogue catalogue;
