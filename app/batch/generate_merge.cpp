@@ -363,10 +363,13 @@ int merge_main(int argc, char** argv) {
   app.add_option("--merge", folder, "the folder holding every shard of one run")->required();
   try {
     app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    if (e.get_exit_code() == 0) return app.exit(e);
+  } catch (const CLI::ExtrasError& e) {
     std::cerr << program << ": " << e.what()
               << " (--merge DIR takes no other option: the run's settings come from the shards' manifests)\n";
+    return 2;
+  } catch (const CLI::ParseError& e) {
+    if (e.get_exit_code() == 0) return app.exit(e);
+    std::cerr << program << ": " << e.what() << "\n";
     return 2;
   }
   std::vector<std::string> command(argv, argv + argc);
