@@ -27,7 +27,8 @@ const char* const export_usage =
     "[of <shape>] | export vrm <file> [posed] [no-textures] [no-thumbnail] [name <text>] [version <text>] "
     "[author <text>]... [copyright <text>] [avatar onlyAuthor|onlySeparatelyLicensedPerson|everyone] "
     "[commercial personalNonProfit|personalProfit|corporation] [credit required|unnecessary] "
-    "[modification prohibited|allowModification|allowModificationRedistribution] [redistribution yes|no] [of <shape>]";
+    "[modification prohibited|allowModification|allowModificationRedistribution] [redistribution yes|no] "
+    "[expressions all|<names>] [of <shape>]";
 
 // export vrm: the figure being edited (or the shape named) as a humanoid avatar, its meta
 // from the words given and safe defaults for the rest.
@@ -36,7 +37,7 @@ std::string cmd_export_vrm(session_context& r, const std::vector<std::string>& a
   if (scene == nullptr) return "there is no scene to export";
   kvh::vrm_options options;
   options.meta.authors.clear();
-  std::string only;
+  std::string only, sliders;
   for (size_t i = 2; i < a.size(); ++i) {
     const std::string& word = a[i];
     const bool has_value = i + 1 < a.size();
@@ -54,8 +55,11 @@ std::string cmd_export_vrm(session_context& r, const std::vector<std::string>& a
     else if (word == "redistribution" && has_value && (a[i + 1] == "yes" || a[i + 1] == "no"))
       options.meta.allow_redistribution = a[++i] == "yes";
     else if (word == "of" && has_value) only = a[++i];
+    else if (word == "expressions" && has_value) sliders = a[++i];
     else return "expected: " + std::string(export_usage) + " (not '" + word + "')";
   }
+  if (!sliders.empty())
+    if (std::string problem = slider_choice{sliders}.check(); !problem.empty()) return problem;
   if (options.meta.authors.empty()) options.meta.authors.push_back("unknown");
   if (std::string problem = kvh::check_vrm_meta(options.meta); !problem.empty()) return problem;
   kvh::scene_shape* top = only.empty() ? edited_figure(r.session) : scene->find(only);
@@ -69,6 +73,14 @@ std::string cmd_export_vrm(session_context& r, const std::vector<std::string>& a
   };
   const std::string path = r.resolve(a[1]);
   const auto start = std::chrono::steady_clock::now();
+  // Slider targets bound as custom expressions: taken at rest through the window, as the glb
+  // export's morph targets are; the export carries them into its T-pose.
+  if (!sliders.empty()) {
+    const std::string problem = take_slider_targets(r.session, slider_choice{sliders}, options.targets,
+                                                    [&](const std::string& line) { r.out << "  " << line << "\n" << std::flush; });
+    r.print_new_messages();
+    if (!problem.empty()) return problem;
+  }
   try {
     std::filesystem::create_directories(std::filesystem::path(path).parent_path());
     const kvh::vrm_summary s = kvh::export_vrm(*top, path, options);
@@ -78,6 +90,7 @@ std::string cmd_export_vrm(session_context& r, const std::vector<std::string>& a
     for (const std::string& e : s.expressions) expressions += (expressions.empty() ? "" : ",") + e;
     r.out << "  wrote " << path << ": " << s.gltf.meshes << " meshes, " << s.gltf.joints << " joints, "
           << s.humanoid_bones << " humanoid bones, expressions " << (expressions.empty() ? "none" : expressions) << ", "
+          << (s.custom.empty() ? "" : std::to_string(s.custom.size()) + " custom expressions, ")
           << s.gltf.textures << " textures, " << s.gltf.bytes << " bytes, " << ms.count() << " ms\n";
     for (const std::string& note : s.gltf.notes) r.out << "  note: " << note << "\n";
   } catch (const std::exception& e) {

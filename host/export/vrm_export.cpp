@@ -219,6 +219,31 @@ struct vrm_writer {
     return out;
   }
 
+  // The given targets in the T-pose: each offset of a rest position moves the T-posed
+  // position as the skin carries it (the scene stands in the T-pose now).
+  std::vector<morph_target> carried_targets(const gltf_state& bind, std::vector<std::string>& made) {
+    std::vector<morph_target> out;
+    const posed_scene scene(root.scene());
+    for (const morph_target& target : options.targets) {
+      morph_target carried;
+      carried.name = target.name;
+      for (const auto& [shape, morph] : target.meshes) {
+        auto* mesh = const_cast<scene_shape*>(shape);
+        auto at = bind.vertices.find(mesh);
+        if (at == bind.vertices.end()) continue;  // a mesh outside the exported figure
+        std::vector<vec3> moved = at->second;
+        for (std::size_t i = 0; i < morph.vertices.size(); ++i)
+          moved.at(morph.vertices[i]) += scene.vertex_offset(*mesh, int(morph.vertices[i]), morph.offsets[i]);
+        mesh_morph m = mesh_difference(*mesh, at->second, moved);
+        if (!m.vertices.empty()) carried.meshes.emplace(mesh, std::move(m));
+      }
+      if (carried.meshes.empty()) continue;
+      made.push_back(carried.name);
+      out.push_back(std::move(carried));
+    }
+    return out;
+  }
+
   int node_of_joint(const gltf_built& built, const std::string& name) const {
     auto it = joints.find(name);
     return it != joints.end() ? built.node_of.at(it->second) : -1;
@@ -244,9 +269,11 @@ struct vrm_writer {
     return out;
   }
 
-  static tinygltf::Value expressions_value(const tinygltf::Model& model, const std::vector<std::string>& made) {
+  // The expressions of the given names, each binding the morph target of its name in every
+  // mesh that has one.
+  static value_object expression_binds(const tinygltf::Model& model, const std::vector<std::string>& made) {
     const std::map<int, int> nodes = node_of_mesh(model);
-    value_object preset;
+    value_object by_name;
     for (const std::string& name : made) {
       value_array binds;
       for (std::size_t m = 0; m < model.meshes.size(); ++m) {
@@ -267,10 +294,16 @@ struct vrm_writer {
       e["overrideBlink"] = text("none");
       e["overrideLookAt"] = text("none");
       e["overrideMouth"] = text("none");
-      preset[name] = tinygltf::Value(std::move(e));
+      by_name[name] = tinygltf::Value(std::move(e));
     }
+    return by_name;
+  }
+
+  static tinygltf::Value expressions_value(const tinygltf::Model& model, const std::vector<std::string>& presets,
+                                           const std::vector<std::string>& custom) {
     value_object out;
-    out["preset"] = tinygltf::Value(std::move(preset));
+    out["preset"] = tinygltf::Value(expression_binds(model, presets));
+    if (!custom.empty()) out["custom"] = tinygltf::Value(expression_binds(model, custom));
     return tinygltf::Value(std::move(out));
   }
 
@@ -376,6 +409,7 @@ struct vrm_writer {
     gltf_options gltf;
     gltf.textures = options.textures;
     gltf.morphs = expressions(bind, summary.expressions);
+    for (morph_target& t : carried_targets(bind, summary.custom)) gltf.morphs.push_back(std::move(t));
     posed(user);
     const gltf_state shown = options.posed ? capture_state(root) : bind;
     gltf_built built = build_gltf(root, gltf, &bind, &shown);
@@ -383,7 +417,7 @@ struct vrm_writer {
     value_object vrm;
     vrm["specVersion"] = text("1.0");
     vrm["humanoid"] = humanoid(built);
-    vrm["expressions"] = expressions_value(built.model, summary.expressions);
+    vrm["expressions"] = expressions_value(built.model, summary.expressions, summary.custom);
     vrm["lookAt"] = look_at(bind);
     vrm["firstPerson"] = first_person(built);
     vrm["meta"] = meta(built.model, bind);

@@ -62,12 +62,16 @@ struct vrm_options {
   bool textures = true;  // as the glb: the surfaces' base-colour images
   vrm_meta meta;
   joint_poser pose;      // how joints are posed; null: the scene directly
+  // Further morph targets of the figure at rest (the glb export's slider targets, say),
+  // carried into the T-pose and bound as custom expressions of their names.
+  std::vector<morph_target> targets;
 };
 
 struct vrm_summary {
   gltf_summary gltf;
   int humanoid_bones = 0;
   std::vector<std::string> expressions;  // the presets made
+  std::vector<std::string> custom;       // the custom expressions made of options.targets
 };
 
 // Writes `root` (the figure's top part) as a VRM 1.0 file. The scene's pose is the same

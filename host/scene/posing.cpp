@@ -41,26 +41,37 @@ posed_scene::posed_scene(host_scene& scene) {
 
 const mat4& posed_scene::motion(const scene_shape& shape) const { return motions_.at(&shape); }
 
+bool posed_scene::blend(const mesh_vertex& v, const vec3& p, bool point, vec3& out) const {
+  double sum = 0;
+  double x = 0, y = 0, z = 0;
+  for (const skin_entry& e : v.skin().entries()) {
+    auto* joint = dynamic_cast<const scene_shape*>(e.joint());
+    if (joint == nullptr || !(e.weight() > 0) || motions_.count(joint) == 0) continue;
+    const vec3 q = point ? motion(*joint).apply(p) : motion(*joint).apply_vector(p);
+    x += double(e.weight()) * q.x;
+    y += double(e.weight()) * q.y;
+    z += double(e.weight()) * q.z;
+    sum += e.weight();
+  }
+  if (!(sum > 0)) return false;
+  out = vec3(float(x / sum), float(y / sum), float(z / sum));
+  return true;
+}
+
 std::vector<vec3> posed_scene::vertex_positions(scene_shape& mesh) const {
   std::vector<vec3> out;
   out.reserve(mesh.vertices().size());
   const mat4& own = motion(mesh);
   for (const mesh_vertex& v : mesh.vertices()) {
-    double sum = 0;
-    double x = 0, y = 0, z = 0;
-    for (const skin_entry& e : v.skin().entries()) {
-      auto* joint = dynamic_cast<const scene_shape*>(e.joint());
-      if (joint == nullptr || !(e.weight() > 0) || motions_.count(joint) == 0) continue;
-      vec3 p = motion(*joint).apply(v.position());
-      x += double(e.weight()) * p.x;
-      y += double(e.weight()) * p.y;
-      z += double(e.weight()) * p.z;
-      sum += e.weight();
-    }
-    if (sum > 0) out.emplace_back(float(x / sum), float(y / sum), float(z / sum));
-    else out.push_back(own.apply(v.position()));
+    vec3 p;
+    out.push_back(blend(v, v.position(), true, p) ? p : own.apply(v.position()));
   }
   return out;
+}
+
+vec3 posed_scene::vertex_offset(scene_shape& mesh, int index, const vec3& offset) const {
+  vec3 d;
+  return blend(mesh.vertices().at(std::size_t(index)), offset, false, d) ? d : motion(mesh).apply_vector(offset);
 }
 
 std::vector<vec3> vertex_normals(scene_shape& mesh, const std::vector<vec3>& positions) {

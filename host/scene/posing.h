@@ -37,8 +37,16 @@ class posed_scene {
   // joint or a weight that is not positive are left out); any other vertex follows the
   // mesh itself.
   std::vector<vec3> vertex_positions(scene_shape& mesh) const;
+  // How an offset of vertex `index`'s rest position moves the posed one: the same weighted
+  // mean of its joints' motions without their translations. Skinning is affine in the rest
+  // position, so this is exactly what the offset adds to the posed position.
+  vec3 vertex_offset(scene_shape& mesh, int index, const vec3& offset) const;
 
  private:
+  // The weighted mean of a vertex's joints' motions applied to `p` (a point, or a direction
+  // without translation); false when no joint of its skin counts.
+  bool blend(const mesh_vertex& v, const vec3& p, bool point, vec3& out) const;
+
   std::unordered_map<const scene_shape*, mat4> motions_;
 };
 

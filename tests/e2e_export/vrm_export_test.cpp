@@ -381,6 +381,71 @@ TEST_F(VrmExport, blink_closes_each_eye_when_the_lids_carry_the_rims) {
   EXPECT_EQ(moved_right, 0.0);
 }
 
+// Slider targets bound as custom expressions: the hands' "female" row as an expression of
+// the T-posed avatar is the glb's morph target of that row (at rest) carried by the skin into
+// the T-pose: each offset turned by the weighted turns of its vertex's joints, which the two
+// files give (a joint's turn is its node's world rotation in the VRM after that in the glb).
+TEST_F(VrmExport, slider_targets_become_custom_expressions_carried_into_the_t_pose) {
+  const tinygltf::Model v = exported("export vrm hand.vrm expressions Base/hand", "hand.vrm");
+  const tinygltf::Model g = exported("export glb hand.glb morphs Base/hand", "hand.glb");
+  const tinygltf::Value& custom = vrm_of(v).Get("expressions").Get("custom");
+  ASSERT_TRUE(custom.Has("Base/hand/female")) << "custom expressions: " << custom.Keys().size();
+  EXPECT_FALSE(vrm_of(v).Get("expressions").Get("preset").Has("Base/hand/female"));
+  const tinygltf::Value& binds = custom.Get("Base/hand/female").Get("morphTargetBinds");
+  ASSERT_EQ(binds.ArrayLen(), 1u);  // the hands are on the body mesh only
+  const tinygltf::Mesh& vm = v.meshes.at(std::size_t(v.nodes.at(std::size_t(binds.Get(0).Get("node").Get<int>())).mesh));
+  ASSERT_EQ(vm.name, "base_body");
+  const int vi = binds.Get(0).Get("index").Get<int>();
+  EXPECT_EQ(vm.extras.Get("targetNames").Get(vi).Get<std::string>(), "Base/hand/female");
+  const tinygltf::Mesh* gm = nullptr;
+  for (const tinygltf::Mesh& mesh : g.meshes)
+    if (mesh.name == "base_body") gm = &mesh;
+  ASSERT_NE(gm, nullptr);
+  int gi = -1;
+  for (std::size_t k = 0; k < gm->extras.Get("targetNames").ArrayLen(); ++k)
+    if (gm->extras.Get("targetNames").Get(int(k)).Get<std::string>() == "Base/hand/female") gi = int(k);
+  ASSERT_GE(gi, 0);
+  const std::vector<float> carried = read_accessor<float>(v, vm.primitives[0].targets.at(std::size_t(vi)).at("POSITION"));
+  const std::vector<float> at_rest = read_accessor<float>(g, gm->primitives[0].targets.at(std::size_t(gi)).at("POSITION"));
+  ASSERT_EQ(carried.size(), at_rest.size());
+  const std::vector<std::uint16_t> joints = read_accessor<std::uint16_t>(v, vm.primitives[0].attributes.at("JOINTS_0"));
+  const std::vector<float> weights = read_accessor<float>(v, vm.primitives[0].attributes.at("WEIGHTS_0"));
+
+  // Each skin joint's turn from the glb's rest to the VRM's T-pose (3x3, row-major).
+  std::map<std::string, int> glb_node;
+  for (std::size_t n = 0; n < g.nodes.size(); ++n) glb_node[g.nodes[n].name] = int(n);
+  const std::vector<mat> vw = world_matrices(v), gw = world_matrices(g);
+  std::vector<std::array<double, 9>> turn;
+  for (int node : v.skins.at(0).joints) {
+    const mat& a = vw.at(std::size_t(node));
+    const mat& b = gw.at(std::size_t(glb_node.at(v.nodes.at(std::size_t(node)).name)));
+    std::array<double, 9> t{};
+    for (int r = 0; r < 3; ++r)
+      for (int c = 0; c < 3; ++c)
+        for (int k = 0; k < 3; ++k) t[std::size_t(3 * r + c)] += a[std::size_t(4 * k + r)] * b[std::size_t(4 * k + c)];
+    turn.push_back(t);
+  }
+  double worst = 0, largest = 0, turned = 0;
+  for (std::size_t i = 0; i < carried.size() / 3; ++i) {
+    double want[3] = {0, 0, 0};
+    for (std::size_t e = 0; e < 4; ++e) {
+      const std::array<double, 9>& t = turn.at(joints[4 * i + e]);
+      for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) want[r] += weights[4 * i + e] * t[std::size_t(3 * r + c)] * at_rest[3 * i + std::size_t(c)];
+    }
+    const double d = std::hypot(carried[3 * i] - want[0], carried[3 * i + 1] - want[1], carried[3 * i + 2] - want[2]);
+    const double size = double(std::hypot(at_rest[3 * i], at_rest[3 * i + 1], at_rest[3 * i + 2]));
+    worst = std::max(worst, d);
+    largest = std::max(largest, size);
+    // How far the T-pose turned the offset: the check would miss a carried offset left as at rest.
+    turned = std::max(turned, double(std::hypot(carried[3 * i] - at_rest[3 * i], carried[3 * i + 1] - at_rest[3 * i + 1],
+                                                carried[3 * i + 2] - at_rest[3 * i + 2])));
+  }
+  EXPECT_GT(largest, 0.001);  // the row moves the hands by millimetres
+  EXPECT_GT(turned, 0.0005);
+  EXPECT_LT(worst, 1e-6);
+}
+
 // Another figure (other sliders, another height) maps to the same humanoid bones.
 TEST_F(VrmExport, a_second_figure_maps_to_the_same_bones) {
   const tinygltf::Model first = exported("export vrm first.vrm", "first.vrm");
