@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # "generate --shard slurm" as a job array on a one-node Slurm cluster started on this machine:
 # munged, slurmctld and slurmd of its own (own key, socket, ports, state and spool folders in a
-# temporary folder, so nothing system-wide is used or disturbed), an array of 4 shards, then
-# "generate --merge", whose table and figures must be those of one process making every figure.
+# temporary folder, so nothing system-wide is used or disturbed), two arrays of 4 shards (ids
+# 0-3 and 1-4), each joined by "generate --merge": the table and figures must be those of one
+# process making every figure.
 # Usage: slurm_array_test.sh KELVO_HOST SAMPLE_DATA_FOLDER
 # Exit status 77 (a skip) when Slurm or munge is not installed or not run as root.
 set -euo pipefail
@@ -36,7 +37,7 @@ tmp=$(mktemp -d "${TMPDIR:-/tmp}/kelvo-slurm.XXXXXX")
 chmod 700 "$tmp"
 mkdir -p "$tmp/munge" "$tmp/state" "$tmp/spool" "$tmp/logs" "$tmp/shards"
 pids=()  # daemons in the order started
-jobid=
+jobids=()
 
 show_logs() {
   for f in "$tmp"/munge/munged.log "$tmp"/slurmctld.log "$tmp"/slurmd.log "$tmp"/logs/*; do
@@ -56,7 +57,7 @@ fail() {
 cleanup() {
   local status=$?
   trap - EXIT
-  if [ -n "$jobid" ]; then timeout 20 scancel "$jobid" > /dev/null 2>&1 || true; fi
+  if [ ${#jobids[@]} -gt 0 ]; then timeout 20 scancel "${jobids[@]}" > /dev/null 2>&1 || true; fi
   for ((i = ${#pids[@]} - 1; i >= 0; i--)); do
     local pid=${pids[i]}
     kill -TERM "$pid" 2> /dev/null || continue
@@ -152,34 +153,48 @@ pids+=($!)
 node_idle() { [ "$(sinfo -h -n "$host" -o %t 2> /dev/null)" = idle ]; }
 wait_for 120 "the node $host to be idle (sinfo: $(sinfo -h -o '%n %t' 2>&1 || true))" node_idle
 
-# The array: one shard per task, one core each.
-cat > "$tmp/shards.sh" << EOF
+# Two arrays, one shard per task and one core each: ids from 0 and ids from 1 make the same
+# shards 1 to 4.
+for first in 0 1; do
+  mkdir -p "$tmp/from$first"
+  cat > "$tmp/from$first.sh" << EOF
 #!/bin/bash
 exec $(printf '%q' "$runner") generate --count $count --seed $seed --shard slurm --jobs 1 \\
-  --data $(printf '%q' "$sample") --out $(printf '%q' "$tmp/shards")
+  --data $(printf '%q' "$sample") --out $(printf '%q' "$tmp/from$first")
 EOF
-jobid=$(sbatch --parsable --array=0-$((tasks - 1)) -c 1 -J kelvo-shards --chdir="$tmp" \
-  -o "$tmp/logs/task-%a.out" "$tmp/shards.sh") || fail "sbatch refused the array"
-jobid=${jobid%%;*}
-array_done() { [ -z "$(squeue -h -j "$jobid" -o %i 2> /dev/null)" ] && squeue -h > /dev/null 2>&1; }
-wait_for 600 "the array job $jobid to finish" array_done
-for ((i = 1; i <= tasks; i++)); do
-  [ -f "$tmp/shards/manifest.$i-of-$tasks.json" ] || fail "task $((i - 1)) wrote no manifest.$i-of-$tasks.json"
+  id=$(sbatch --parsable --array=$first-$((first + tasks - 1)) -c 1 -J kelvo-from$first --chdir="$tmp" \
+    -o "$tmp/logs/from$first-task-%a.out" "$tmp/from$first.sh") || fail "sbatch refused the array from $first"
+  jobids+=("${id%%;*}")
 done
+# Done when squeue answers and lists none of the arrays' tasks.
+arrays_done() {
+  local id queue
+  queue=$(squeue -h -o %F 2> /dev/null) || return 1
+  for id in "${jobids[@]}"; do
+    if grep -qx "$id" <<< "$queue"; then return 1; fi
+  done
+}
+wait_for 600 "the arrays ${jobids[*]} to finish" arrays_done
 ran=$((SECONDS - started))
 
-"$runner" generate --merge "$tmp/shards" || fail "generate --merge failed"
 "$runner" generate --count $count --seed $seed --jobs 1 --data "$sample" --out "$tmp/one" 2> "$tmp/logs/one.log" ||
   fail "the one-process run failed"
-
-# The merged table and every figure are those of the one process.
-cmp "$tmp/one/figures.csv" "$tmp/shards/figures.csv" || fail "the merged figures.csv differs from one process's"
-figures=0
-for f in "$tmp"/one/*.tvk; do
-  cmp "$f" "$tmp/shards/${f##*/}" || fail "${f##*/} differs between the array and one process"
-  figures=$((figures + 1))
+[ "$(find "$tmp/one" -name '*.tvk' | wc -l)" -eq "$count" ] || fail "one process made other figures than $count"
+for first in 0 1; do
+  shards=$tmp/from$first
+  for ((i = 1; i <= tasks; i++)); do
+    [ -f "$shards/manifest.$i-of-$tasks.json" ] ||
+      fail "the array from $first: no manifest.$i-of-$tasks.json (task $((first + i - 1)) failed)"
+  done
+  "$runner" generate --merge "$shards" || fail "generate --merge of the array from $first failed"
+  # The merged table and every figure are those of the one process.
+  cmp "$tmp/one/figures.csv" "$shards/figures.csv" ||
+    fail "the array from $first: the merged figures.csv differs from one process's"
+  for f in "$tmp"/one/*.tvk; do
+    cmp "$f" "$shards/${f##*/}" || fail "the array from $first: ${f##*/} differs from one process's"
+  done
+  [ "$(find "$shards" -name '*.tvk' | wc -l)" -eq "$count" ] || fail "the array from $first made other figures than $count"
+  grep -q '"of": 1' "$shards/manifest.json" || fail "the array from $first: the merged manifest is not of one whole run"
 done
-[ "$figures" -eq "$count" ] || fail "one process made $figures figures, not $count"
-[ "$(find "$tmp/shards" -name '*.tvk' | wc -l)" -eq "$count" ] || fail "the array made other figures than $count"
-grep -q '"of": 1' "$tmp/shards/manifest.json" || fail "the merged manifest is not that of one whole run"
-echo "$me: $tasks array tasks of $count figures on Slurm ($(sinfo -V)) in ${ran} s (daemons started, array run), merged: the same bytes as one process"
+echo "$me: arrays 0-$((tasks - 1)) and 1-$tasks of $count figures on Slurm ($(sinfo -V)) in ${ran} s" \
+  "(daemons started, arrays run), merged: the same bytes as one process"
