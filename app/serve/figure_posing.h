@@ -28,20 +28,10 @@
 #include <vector>
 
 #include "app/serve/page_request.h"
+#include "app/session/joint_limits.h"
 #include "host/app/host_tools.h"
 #include "host/scene/scene.h"
 #include "host/session/host_session.h"
-
-struct joint_limits {
-  bool axis = false;  // an axis joint: `low` to `high` degrees; else a ball joint's turns
-  float low = 0, high = 0;
-  vec3 x_axis, y_axis, z_axis;  // ball: the bend, "up" and the bone's direction (unit)
-  vec3 min, max;                // ball: degrees about x, y, z
-};
-
-// The limits of the joints the figure sent records for (the newest record of each joint).
-std::map<const kvh::scene_shape*, joint_limits> read_joint_limits(kvh::host_scene& scene,
-                                                                  const kvh::extend_joint_window_tool& tool);
 
 // A joint's pose values as the page gives them (ball: a relative quaternion x y z w; axis:
 // degrees; scale: a factor) kept within `limits` (may be null) and normalised. False with

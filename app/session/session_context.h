@@ -5,6 +5,7 @@
 #include <functional>
 #include <iosfwd>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,6 +16,8 @@ struct runner_options {
   std::string out_folder;   // where exports and pictures go
 };
 
+struct loaded_motion;  // what the `motion` command read (motion_commands.cpp)
+
 // The session a command acts on and where it prints.
 struct session_context {
   session_context(host_session& session, runner_options options, std::ostream& out);
@@ -23,6 +26,7 @@ struct session_context {
   runner_options options;
   std::ostream& out;
   size_t printed_log = 0;  // host log entries already printed
+  std::shared_ptr<loaded_motion> motion;  // the motion `frame` poses the figure in
 
   // Prints the host's messages logged since the last call.
   void print_new_messages();
@@ -44,3 +48,4 @@ void add_panel_commands(command_table& t);    // tabs, popups, slider rows, macr
 void add_file_commands(command_table& t);     // settings files, targets, poses
 void add_render_command(command_table& t);    // pictures of the scene
 void add_export_commands(command_table& t);   // OBJ and glTF files of the scene
+void add_motion_commands(command_table& t);   // a motion read, retargeted and played on the figure

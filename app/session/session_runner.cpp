@@ -16,6 +16,7 @@ const command_table& session_runner::commands() {
     add_file_commands(t);
     add_render_command(t);
     add_export_commands(t);
+    add_motion_commands(t);
     return t;
   }();
   return table;

@@ -1,0 +1,108 @@
+#include "app/session/figure_rig.h"
+
+#include <algorithm>
+#include <limits>
+#include <unordered_map>
+
+#include "app/session/joint_limits.h"
+#include "app/session/scene_figures.h"
+#include "host/export/gltf_writer.h"
+#include "host/export/vrm_export.h"
+#include "host/scene/posing.h"
+
+using kvh::scene_shape;
+using kvh::shape_kind;
+
+namespace {
+
+motion::vec3 triple(const vec3& v) { return {v.x, v.y, v.z}; }
+
+scene_shape* figure_to_use(host_session& session) {
+  if (scene_shape* edited = edited_figure(session)) return edited;
+  for (const scene_figure& f : scene_figures(session))
+    if (f.figure) return f.root;
+  return nullptr;
+}
+
+}  // namespace
+
+figure_rig figure_rig_of(host_session& session) {
+  figure_rig rig;
+  kvh::host_scene* scene = session.host().scene();
+  scene_shape* top = scene != nullptr ? figure_to_use(session) : nullptr;
+  if (top == nullptr) {
+    rig.problem = "there is no figure to move";
+    return rig;
+  }
+  const motion::humanoid_map humanoid = kvh::humanoid_map_of(*top);
+  if (!humanoid.problem.empty()) {
+    rig.problem = "the figure is no humanoid: " + humanoid.problem;
+    return rig;
+  }
+  const auto limits = read_joint_limits(*scene, session.host().extend_joint_window());
+  std::unordered_map<const scene_shape*, int> index;
+  double floor = std::numeric_limits<double>::infinity();
+  for (scene_shape* s : scene->shapes()) {  // parents before children
+    if (s == top || owning_entry(*s) != top) continue;
+    if (s->kind() == shape_kind::polygon_mesh) {
+      for (const kvh::mesh_vertex& v : s->vertices()) floor = std::min(floor, double(v.position().y));
+      continue;
+    }
+    if (!s->is_joint()) continue;
+    motion::figure_joint j;
+    j.name = s->name();
+    for (const scene_shape* p = s->parent(); p != nullptr && p != top; p = p->parent())
+      if (auto found = index.find(p); found != index.end()) {
+        j.parent = found->second;
+        break;
+      }
+    j.position = triple(kvh::frame_of(*s).centre);
+    j.humanoid = humanoid.humanoid_of(s->name());
+    if (s->kind() == shape_kind::ball_joint) {
+      j.kind = motion::joint_kind::ball;
+    } else if (s->kind() == shape_kind::axis_joint) {
+      j.kind = motion::joint_kind::hinge;
+      j.hinge = triple(normalize(s->end() - s->start()));
+      j.rest_value = s->initial_value();
+      if (auto l = limits.find(s); l != limits.end() && l->second.axis) {
+        j.limited = true;
+        j.low = l->second.low;
+        j.high = l->second.high;
+      }
+    } else {
+      j.kind = motion::joint_kind::scale;
+    }
+    index[s] = static_cast<int>(rig.joints.size());
+    rig.skeleton.joints.push_back(j);
+    rig.joints.push_back(s);
+  }
+  if (!(floor < std::numeric_limits<double>::infinity())) {
+    rig.problem = "the figure has no mesh to stand on the floor";
+    return rig;
+  }
+  rig.skeleton.floor = floor;
+  rig.skeleton.unit = 0.01;  // the scene is in centimetres
+  return rig;
+}
+
+std::vector<joint_pose> poses_of(const figure_rig& rig, const motion::figure_frame& frame) {
+  // The joints above the hips are the figure's own place and turn.
+  std::vector<bool> above_hips(rig.joints.size(), false);
+  for (std::size_t j = 0; j < rig.joints.size(); ++j)
+    if (rig.skeleton.joints[j].humanoid == "hips")
+      for (int p = rig.skeleton.joints[j].parent; p >= 0; p = rig.skeleton.joints[std::size_t(p)].parent)
+        above_hips[std::size_t(p)] = true;
+  std::vector<joint_pose> out;
+  for (std::size_t j = 0; j < rig.joints.size(); ++j) {
+    const scene_shape& s = *rig.joints[j];
+    if (above_hips[j]) continue;
+    if (s.kind() == shape_kind::ball_joint) {
+      const motion::quat& t = frame.turns[j];
+      const quaternion q = kvh::multiply(quaternion{float(t.x), float(t.y), float(t.z), float(t.w)}, s.initial_rotation());
+      out.push_back({shape_reference(s), {q.x, q.y, q.z, q.w}});
+    } else if (s.kind() == shape_kind::axis_joint) {
+      out.push_back({shape_reference(s), {float(frame.values[j])}});
+    }
+  }
+  return out;
+}
