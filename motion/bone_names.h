@@ -32,7 +32,7 @@ struct bone_mapping {
 };
 
 // Maps the source's bones. Without a table the built-in conventions are used: names compare
-// without case, without a namespace prefix ("rig:", "mixamo-like:") and without the
+// without case, without a namespace prefix ("rig:", "capture_rig:") and without the
 // separators '_', '-', '.' and ' '; the humanoid's own names are known too. With a table,
 // its names alone are used (compared the same way). The first bone to claim a humanoid bone
 // keeps it; a later one is unmapped.
