@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-60}"
 [ $# -gt 0 ] && shift
 all=(target_reader settings_reader uv_reader base_mesh skin_file edges_file control_file surface_file pose_file
-     layout_xml string_table session_language page_request)
+     layout_xml string_table session_language page_request bvh_reader vrma_reader)
 targets=("$@")
 [ ${#targets[@]} -eq 0 ] && targets=("${all[@]}")
 
