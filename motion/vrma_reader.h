@@ -19,7 +19,7 @@
 //   times; LINEAR (slerp for rotations) and STEP interpolation; a bone without a rotation
 //   channel keeps its rest, hips without a translation channel stay at their rest place.
 //   Translations of bones other than the hips, scales and weights are ignored (the
-//   specification forbids the first two), as are channels of nodes that are no humanoid bone;
+//   format forbids the first two), as are channels of nodes that are no humanoid bone;
 // - metres: clip::unit = 1.
 //
 // Refused, with the clip left as it was: not a glb, JSON that is not glTF as used here,

@@ -5,8 +5,8 @@
 // its rest orientation), the hips the scene's root; one animation with, per bone, a rotation
 // channel (the frames' whole local rotations) and for the hips also a translation channel
 // (the root's places), LINEAR, keyframes at k * frame_time seconds; humanBones maps every
-// bone to its node. The clip's rest must be the VRM T-pose (the specification asks it of a
-// VRMA's rest); the writer does not check the pose, only the names and the hierarchy.
+// bone to its node. The clip's rest must be the VRM T-pose (the format asks it of a VRMA's
+// rest); the writer does not check the pose, only the names and the hierarchy.
 // Lengths are converted to metres with clip::unit. A clip without frames gets one: its rest.
 //
 // Pure: the standard library and nlohmann-json.

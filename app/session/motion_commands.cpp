@@ -10,11 +10,8 @@
 #include "host/streams/text_stream.h"
 #include "motion/bone_names.h"
 #include "motion/retarget.h"
-#include "neutral/number_text.h"
-#if __has_include("motion/bvh_reader.h")
 #include "motion/bvh_reader.h"
-#define KELVO_HAVE_BVH_READER 1
-#endif
+#include "neutral/number_text.h"
 
 struct loaded_motion {
   motion::clip clip;
@@ -32,17 +29,12 @@ const char* const motion_usage =
 std::string read_motion_file(const std::string& path, double unit, char up, motion::clip& out) {
   std::string text;
   if (!kvh::read_file(path, text)) return "cannot read the motion file " + path;
-#ifdef KELVO_HAVE_BVH_READER
   motion::bvh_options options;
   options.unit = unit;
   options.up = up;
   const motion::read_result r = motion::read_bvh(text, options, out);
   if (!r.ok()) return path + ": " + r.message;
   return "";
-#else
-  (void)unit, (void)up, (void)out;
-  return "this build reads no motion files (" + path + ")";
-#endif
 }
 
 bool number(const std::string& word, double& out) {

@@ -147,8 +147,6 @@ class MotionSession : public ::testing::Test {
   std::unique_ptr<hosted_figure> fig;
 };
 
-#if __has_include("motion/bvh_reader.h")
-
 TEST_F(MotionSession, a_frame_of_a_read_motion_poses_the_figure_through_the_host) {
   write_file(folder / "small.bvh", small_bvh);
   fig->run("motion small.bvh");
@@ -204,8 +202,6 @@ TEST_F(MotionSession, a_bad_file_a_missing_bone_or_a_bad_map_changes_nothing) {
   fig->run("frame 2");
   EXPECT_NE(fig->log.str().find("frame 2 of 3"), std::string::npos);
 }
-
-#endif
 
 // A walk on a T-posed capture skeleton in metres: the legs swing, the knees bend in the
 // swing, the feet stay level, the arms swing against the legs, the hips move forward and up

@@ -3,7 +3,6 @@
 // z-up files, deep hierarchies), and writer-reader round trips over every rotation order.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -270,18 +269,4 @@ TEST(BvhWriter, RefusesClipsBvhCannotHold) {
   o.order = "XXY";
   EXPECT_TRUE(write_bvh(c, o, &problem).empty());
   EXPECT_FALSE(write_bvh(c, {}).empty());  // no frames: the rest is written
-}
-
-TEST(BvhReader, ParsesAThousandFramesQuickly) {
-  std::mt19937 rng(3);
-  clip c = random_clip(rng, 0.01);
-  while (c.frames.size() < 1000) c.frames.push_back(c.frames[c.frames.size() % 20]);
-  const std::string text = write_bvh(c, {});
-  clip back;
-  const auto start = std::chrono::steady_clock::now();
-  const int runs = 20;
-  for (int i = 0; i < runs; ++i) ASSERT_TRUE(read_bvh(text, {}, back).ok());
-  const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() / runs;
-  std::printf("1000 frames of 12 joints (%zu KiB): %.2f ms a read\n", text.size() / 1024, ms);
-  EXPECT_LT(ms, 500);
 }

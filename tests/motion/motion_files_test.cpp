@@ -17,7 +17,7 @@
 #include "motion/bvh_writer.h"
 #include "motion/vrma_reader.h"
 #include "motion/vrma_writer.h"
-#include "motions.h"
+#include "tools/motions/motions.h"
 
 using namespace motion;
 namespace fs = std::filesystem;
