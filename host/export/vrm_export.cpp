@@ -277,7 +277,10 @@ struct vrm_writer {
     for (const std::string& name : made) {
       value_array binds;
       for (std::size_t m = 0; m < model.meshes.size(); ++m) {
-        const tinygltf::Value& names = model.meshes[m].extras.Get("targetNames");
+        // A mesh without morph targets has no extras at all.
+        const tinygltf::Value& extras = model.meshes[m].extras;
+        if (!extras.IsObject() || !extras.Has("targetNames")) continue;
+        const tinygltf::Value& names = extras.Get("targetNames");
         if (!names.IsArray()) continue;
         for (std::size_t k = 0; k < names.ArrayLen(); ++k) {
           if (names.Get(int(k)).Get<std::string>() != name) continue;
