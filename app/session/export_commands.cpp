@@ -5,14 +5,18 @@
 #include <filesystem>
 #include <ostream>
 
+#include "app/session/figure_motion.h"
 #include "app/session/file_buttons.h"
 #include "app/session/joint_pose.h"
 #include "app/session/panel_rows.h"
 #include "app/session/scene_figures.h"
 #include "app/session/session_context.h"
 #include "app/session/slider_targets.h"
+#include "host/export/gltf_animation.h"
+#include "host/export/gltf_writer.h"
 #include "host/export/scene_export.h"
 #include "host/export/vrm_export.h"
+#include "host/export/vrma_export.h"
 #include "host/scene/transform.h"
 #include "neutral/number_text.h"
 
@@ -23,12 +27,43 @@ namespace {
 using args_t = std::vector<std::string>;
 
 const char* const export_usage =
-    "export obj <file> [posed] [--metres] [of <shape>] | export glb <file> [posed] [morphs [all|<names>]] [no-textures] "
-    "[of <shape>] | export vrm <file> [posed] [no-textures] [no-thumbnail] [name <text>] [version <text>] "
+    "export obj <file> [posed] [--metres] [of <shape>] | export glb <file> [posed] [motion] [morphs [all|<names>]] "
+    "[no-textures] [of <shape>] | export vrma <file> | export vrm <file> [posed] [motion] [no-textures] "
+    "[no-thumbnail] [name <text>] [version <text>] "
     "[author <text>]... [copyright <text>] [avatar onlyAuthor|onlySeparatelyLicensedPerson|everyone] "
     "[commercial personalNonProfit|personalProfit|corporation] [credit required|unnecessary] "
     "[modification prohibited|allowModification|allowModificationRedistribution] [redistribution yes|no] "
     "[expressions all|<names>] [of <shape>]";
+
+// The motion the `motion` command read, read again and retargeted onto the figure as it is now.
+std::string motion_to_export(session_context& r, figure_motion& out) {
+  if (r.motion_words.empty()) return "no motion is read: first `motion <file>`";
+  motion_request request;
+  if (std::string problem = parse_motion_words(r.motion_words, request); !problem.empty()) return problem;
+  request.file = r.resolve(request.file);
+  if (!request.map_file.empty()) request.map_file = r.resolve(request.map_file);
+  return read_figure_motion(r.session, request, out);
+}
+
+// export vrma: the motion alone, played by the figure's humanoid bones from its VRM T-pose.
+std::string cmd_export_vrma(session_context& r, const std::vector<std::string>& a) {
+  if (a.size() != 2) return std::string("expected: ") + export_usage;
+  kvh::host_scene* scene = r.session.host().scene();
+  if (scene == nullptr) return "there is no scene to export";
+  figure_motion played;
+  if (std::string problem = motion_to_export(r, played); !problem.empty()) return problem;
+  kvh::scene_shape* top = edited_figure(r.session);
+  if (top == nullptr) top = &scene->root();
+  const std::string path = r.resolve(a[1]);
+  try {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    const std::uintmax_t bytes = kvh::export_vrma(*top, played.scene, path);
+    r.out << "  wrote " << path << ": " << played.scene.frames.size() << " frames, " << bytes << " bytes\n";
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "";
+}
 
 // export vrm: the figure being edited (or the shape named) as a humanoid avatar, its meta
 // from the words given and safe defaults for the rest.
@@ -38,10 +73,12 @@ std::string cmd_export_vrm(session_context& r, const std::vector<std::string>& a
   kvh::vrm_options options;
   options.meta.authors.clear();
   std::string only, sliders;
+  bool with_motion = false;
   for (size_t i = 2; i < a.size(); ++i) {
     const std::string& word = a[i];
     const bool has_value = i + 1 < a.size();
     if (word == "posed") options.posed = true;
+    else if (word == "motion") with_motion = true;
     else if (word == "no-textures") options.textures = false;
     else if (word == "no-thumbnail") options.meta.thumbnail = false;
     else if (word == "name" && has_value) options.meta.name = a[++i];
@@ -71,6 +108,11 @@ std::string cmd_export_vrm(session_context& r, const std::vector<std::string>& a
     for (const auto& [name, v] : values) poses.push_back({name, v});
     return pose_joints(r.session, poses);
   };
+  figure_motion played;
+  if (with_motion) {
+    if (std::string problem = motion_to_export(r, played); !problem.empty()) return problem;
+    options.motion = &played.scene;
+  }
   const std::string path = r.resolve(a[1]);
   const auto start = std::chrono::steady_clock::now();
   // Slider targets bound as custom expressions: taken at rest through the window, as the glb
@@ -100,8 +142,17 @@ std::string cmd_export_vrm(session_context& r, const std::vector<std::string>& a
   return "";
 }
 
+// The glb with the motion as its animation: the nodes stand at rest, the motion plays them.
+kvh::gltf_summary export_animated(kvh::scene_shape& top, const std::string& path, const kvh::gltf_options& options,
+                                  const kvh::scene_motion& motion) {
+  kvh::gltf_built built = kvh::build_gltf(top, options);
+  kvh::add_animation(built, kvh::capture_motion(top, motion, nullptr), motion.frame_time, motion.name);
+  built.summary.bytes = kvh::write_glb(built.model, path, "glTF export");
+  return built.summary;
+}
+
 struct export_words {
-  bool posed = false, metres = false, morphs = false, textures = true;
+  bool posed = false, metres = false, morphs = false, textures = true, motion = false;
   std::string selection;
   std::string only;  // "of <shape>": that shape and what is inside it, not the whole scene
 };
@@ -115,12 +166,14 @@ std::string parse_words(const std::string& kind, const args_t& a, export_words& 
       w.metres = true;
     } else if (word == "no-textures" && kind == "glb") {
       w.textures = false;
+    } else if (word == "motion" && kind == "glb") {
+      w.motion = true;
     } else if (word == "of" && i + 1 < a.size()) {
       w.only = a[++i];
     } else if (word == "morphs" && kind == "glb") {
       w.morphs = true;
       if (i + 1 < a.size() && a[i + 1] != "posed" && a[i + 1] != "no-textures" && a[i + 1] != "morphs" &&
-          a[i + 1] != "of")
+          a[i + 1] != "of" && a[i + 1] != "motion")
         w.selection = a[++i];
     } else {
       return "expected: " + std::string(export_usage) + " (not '" + word + "')";
@@ -132,6 +185,7 @@ std::string parse_words(const std::string& kind, const args_t& a, export_words& 
 std::string cmd_export(session_context& r, const args_t& a) {
   const std::string kind = a[0];
   if (kind == "vrm") return cmd_export_vrm(r, a);
+  if (kind == "vrma") return cmd_export_vrma(r, a);
   if (kind != "obj" && kind != "glb") return std::string("expected: ") + export_usage;
   export_words words;
   if (std::string problem = parse_words(kind, a, words); !problem.empty()) return problem;
@@ -170,7 +224,11 @@ std::string cmd_export(session_context& r, const args_t& a) {
     if (!rows.empty() && r.session.driver().state(rows[0].slider).active && holds_edited) {
       if (std::string problem = capture_settings(r, options.settings_files); !problem.empty()) return problem;
     }
-    const kvh::gltf_summary s = kvh::export_gltf(*top, path, options);
+    figure_motion played;
+    if (words.motion)
+      if (std::string problem = motion_to_export(r, played); !problem.empty()) return problem;
+    const kvh::gltf_summary s = words.motion ? export_animated(*top, path, options, played.scene)
+                                             : kvh::export_gltf(*top, path, options);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     r.out << "  wrote " << path << ": " << s.meshes << " meshes, " << s.joints << " joints, " << s.morph_targets
           << " morph targets (" << options.morphs.size() << " slider ends), " << s.textures << " textures, "
@@ -214,6 +272,15 @@ std::string cmd_vrm_pose(session_context& r, const std::vector<std::string>& a) 
 }
 
 }  // namespace
+
+void keep_motion_words(command_table& t) {
+  const command_fn read = t.at("motion").run;
+  t.at("motion").run = [read](session_context& r, const args_t& a) {
+    std::string problem = read(r, a);
+    if (problem.empty()) r.motion_words = a;
+    return problem;
+  };
+}
 
 void add_export_commands(command_table& t) {
   t["vrm-pose"] = {"vrm-pose [<humanoid bone> <x> <y> <z>]", 0, 4, cmd_vrm_pose}; t["export"] = {export_usage, 2, 40, cmd_export}; }

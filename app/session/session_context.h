@@ -27,6 +27,7 @@ struct session_context {
   std::ostream& out;
   size_t printed_log = 0;  // host log entries already printed
   std::shared_ptr<loaded_motion> motion;  // the motion `frame` poses the figure in
+  std::vector<std::string> motion_words;  // that motion's words, read again by the animation exports
 
   // Prints the host's messages logged since the last call.
   void print_new_messages();
@@ -49,3 +50,4 @@ void add_file_commands(command_table& t);     // settings files, targets, poses
 void add_render_command(command_table& t);    // pictures of the scene
 void add_export_commands(command_table& t);   // OBJ and glTF files of the scene
 void add_motion_commands(command_table& t);   // a motion read, retargeted and played on the figure
+void keep_motion_words(command_table& t);     // `motion` keeps its words for `export ... motion`

@@ -46,7 +46,12 @@ rest_frame frame_of(const scene_shape& s) {
   }
 }
 
-gltf_state capture_state(scene_shape& root) {
+node_place place_in(const rest_frame& own, const rest_frame& up, float unit) {
+  const quaternion undo_up = conjugate(up.turn);
+  return {rotate(undo_up, own.centre - up.centre) * unit, normalized(multiply(undo_up, own.turn))};
+}
+
+gltf_state capture_state(scene_shape& root, bool vertices) {
   host_scene& scene = root.scene();
   const posed_scene posed(scene);
   // The turn of every shape: its ancestors' and its own rotations (a scale leaves turns be).
@@ -61,7 +66,7 @@ gltf_state capture_state(scene_shape& root) {
     scene_shape* s = stack.back();
     stack.pop_back();
     if (s->kind() == shape_kind::polygon_mesh) {
-      state.vertices[s] = posed.vertex_positions(*s);
+      if (vertices) state.vertices[s] = posed.vertex_positions(*s);
     } else {
       const rest_frame f = frame_of(*s);
       state.frames[s] = {posed.motion(*s).apply(f.centre), normalized(multiply(turned.at(s), f.turn))};
@@ -123,10 +128,12 @@ struct exporter {
       // A given state places the node by its frame alone: its motion is in the frame.
       rest_frame own = shown != nullptr ? shown->frames.at(&s) : frame_of(s);
       rest_frame up = parent != nullptr ? frame.at(parent) : rest_frame{};
-      quaternion undo_up = conjugate(up.turn);
-      vec3 t = rotate(undo_up, own.centre - up.centre) * unit;
-      quaternion motion = options.posed && shown == nullptr ? local_rotation(s) : quaternion{};
-      quaternion q = normalized(multiply(undo_up, multiply(motion, own.turn)));
+      // The scene's pose without a given state: the joint's own motion before its rest turn.
+      rest_frame moved = own;
+      if (options.posed && shown == nullptr) moved.turn = multiply(local_rotation(s), own.turn);
+      const node_place place = place_in(moved, up, unit);
+      const vec3 t = place.translation;
+      const quaternion q = place.rotation;
       tinygltf::Node node;
       node.name = s.name();
       if (t != vec3::black) node.translation = {t.x, t.y, t.z};

@@ -30,7 +30,17 @@ struct gltf_state {
   std::unordered_map<const scene_shape*, rest_frame> frames;
   std::unordered_map<const scene_shape*, std::vector<vec3>> vertices;
 };
-gltf_state capture_state(scene_shape& root);
+// Without `vertices` the meshes are left out (the frames alone, as an animation samples them).
+gltf_state capture_state(scene_shape& root, bool vertices = true);
+
+// A node's place in its parent node (metres): `own` frame seen from the parent's frame `up`
+// (the scene itself for a node at the top). The export places its nodes so, and an
+// animation its nodes in every frame.
+struct node_place {
+  vec3 translation;
+  quaternion rotation;
+};
+node_place place_in(const rest_frame& own, const rest_frame& up, float unit);
 
 struct gltf_built {
   tinygltf::Model model;

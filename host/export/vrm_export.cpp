@@ -88,24 +88,6 @@ using value_array = tinygltf::Value::Array;
 
 tinygltf::Value text(const std::string& s) { return tinygltf::Value(s); }
 
-// Every joint's present values, by handle, so they can be given back.
-joint_values current_values(scene_shape& root) {
-  joint_values out;
-  std::vector<scene_shape*> stack{&root};
-  while (!stack.empty()) {
-    scene_shape* s = stack.back();
-    stack.pop_back();
-    if (s->kind() == shape_kind::ball_joint) {
-      const quaternion q = s->rotation();
-      out.emplace_back("@" + std::to_string(s->key()), std::vector<float>{q.x, q.y, q.z, q.w});
-    } else if (s->is_joint()) {
-      out.emplace_back("@" + std::to_string(s->key()), std::vector<float>{s->value()});
-    }
-    for (const auto& c : s->children()) stack.push_back(c.get());
-  }
-  return out;
-}
-
 void all_meshes(scene_shape& s, std::vector<scene_shape*>& out) {
   if (s.kind() == shape_kind::polygon_mesh) out.push_back(&s);
   for (const auto& c : s.children()) all_meshes(*c, out);
@@ -147,14 +129,7 @@ struct vrm_writer {
 
   vrm_writer(scene_shape& r, const vrm_options& o) : root(r), options(o), map(humanoid_map_of(r)) {
     if (!map.problem.empty()) throw std::runtime_error("VRM export: no humanoid: " + map.problem);
-    pose = options.pose;
-    if (!pose) {
-      pose = [this](const joint_values& values) {
-        for (const auto& [name, v] : values)
-          if (std::string problem = root.scene().pose_joint(name, v); !problem.empty()) return problem;
-        return std::string();
-      };
-    }
+    pose = poser_or_scene(options.pose, root);
     all_meshes(root, meshes);
     std::vector<scene_shape*> stack{&root};
     while (!stack.empty()) {
@@ -416,6 +391,9 @@ struct vrm_writer {
     posed(user);
     const gltf_state shown = options.posed ? capture_state(root) : bind;
     gltf_built built = build_gltf(root, gltf, &bind, &shown);
+    if (options.motion != nullptr)
+      add_animation(built, capture_motion(root, *options.motion, nullptr), options.motion->frame_time,
+                    options.motion->name);
 
     value_object vrm;
     vrm["specVersion"] = text("1.0");

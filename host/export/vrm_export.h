@@ -12,17 +12,12 @@
 #include <vector>
 
 #include "host/scene/scene.h"
+#include "gltf_animation.h"
+#include "joint_values.h"
 #include "motion/humanoid_map.h"
 #include "scene_export.h"
 
 namespace kvh {
-
-// Joint values as host_scene::pose_joint takes them, by joint name.
-using joint_values = std::vector<std::pair<std::string, std::vector<float>>>;
-
-// Poses joints of the scene; empty on success, else why not. The runner's is its `pose`
-// (the window hears of every change); by default the scene is posed directly.
-using joint_poser = std::function<std::string(const joint_values&)>;
 
 // The humanoid map of the joints inside `root` (by their places at rest).
 motion::humanoid_map humanoid_map_of(scene_shape& root);
@@ -65,6 +60,9 @@ struct vrm_options {
   // Further morph targets of the figure at rest (the glb export's slider targets, say),
   // carried into the T-pose and bound as custom expressions of their names.
   std::vector<morph_target> targets;
+  // A motion the avatar plays as its glTF animation (the nodes from their T-pose rest);
+  // sampled on the scene directly, which keeps its pose.
+  const scene_motion* motion = nullptr;
 };
 
 struct vrm_summary {

@@ -1,0 +1,31 @@
+#include "joint_values.h"
+
+namespace kvh {
+
+joint_values current_values(scene_shape& root) {
+  joint_values out;
+  std::vector<scene_shape*> stack{&root};
+  while (!stack.empty()) {
+    scene_shape* s = stack.back();
+    stack.pop_back();
+    if (s->kind() == shape_kind::ball_joint) {
+      const quaternion q = s->rotation();
+      out.emplace_back("@" + std::to_string(s->key()), std::vector<float>{q.x, q.y, q.z, q.w});
+    } else if (s->is_joint()) {
+      out.emplace_back("@" + std::to_string(s->key()), std::vector<float>{s->value()});
+    }
+    for (const auto& c : s->children()) stack.push_back(c.get());
+  }
+  return out;
+}
+
+joint_poser poser_or_scene(const joint_poser& pose, scene_shape& root) {
+  if (pose) return pose;
+  return [&root](const joint_values& values) {
+    for (const auto& [name, v] : values)
+      if (std::string problem = root.scene().pose_joint(name, v); !problem.empty()) return problem;
+    return std::string();
+  };
+}
+
+}  // namespace kvh

@@ -1,0 +1,27 @@
+// Joint values as the exporters pose the scene with them: by joint, the values
+// host_scene::pose_joint takes, and who poses them (the runner's `pose`, or the scene).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/scene/scene.h"
+
+namespace kvh {
+
+// Joint values as host_scene::pose_joint takes them, by joint name.
+using joint_values = std::vector<std::pair<std::string, std::vector<float>>>;
+
+// Poses joints of the scene; empty on success, else why not. The runner's is its `pose`
+// (the window hears of every change); by default the scene is posed directly.
+using joint_poser = std::function<std::string(const joint_values&)>;
+
+// Every joint's present values inside `root`, by handle ("@<key>"), so they can be given back.
+joint_values current_values(scene_shape& root);
+
+// `pose` when it is set, else a poser that poses the scene of `root` directly.
+joint_poser poser_or_scene(const joint_poser& pose, scene_shape& root);
+
+}  // namespace kvh
