@@ -5,6 +5,7 @@
 #include <limits>
 #include <map>
 
+#include "motion/foot_contact.h"
 #include "motion/humanoid_map.h"
 
 namespace motion {
@@ -224,9 +225,17 @@ retarget_result retarget(const clip& source, const bone_mapping& mapping, const 
   out.scale = figure_hip_height / source_hip_height;
   const double to_scene = out.scale * source.unit / figure.unit;  // source units to scene units
 
-  // The floor under the source: its lowest point over the whole motion.
+  // The source's soles under its feet (its lowest joints and end points when it has no
+  // feet), and the floor under them: their lowest place over the whole motion.
+  std::vector<int> feet;
+  for (const char* h : {"leftFoot", "leftToes", "rightFoot", "rightToes"})
+    if (source_bone.count(h)) feet.push_back(source_bone.at(h));
+  const std::vector<carried_point> soles = source_soles(source, feet, source_rest);
+  auto source_low = [&](const world_pose& w) { return soles.empty() ? lowest_point(source, w) : lowest_of(soles, w); };
   double source_floor = std::numeric_limits<double>::infinity();
-  for (const pose_frame& f : source.frames) source_floor = std::min(source_floor, lowest_point(source, forward_kinematics(source, f)));
+  for (const pose_frame& f : source.frames) source_floor = std::min(source_floor, source_low(forward_kinematics(source, f)));
+  const bool stands_on_contacts =
+      std::any_of(figure.joints.begin(), figure.joints.end(), [](const figure_joint& j) { return !j.contacts.empty(); });
 
   std::vector<quat> rest_inverse(source.bones.size());
   for (std::size_t b = 0; b < source.bones.size(); ++b) rest_inverse[b] = conjugate(source_rest.rotations[b]);
@@ -269,7 +278,10 @@ retarget_result retarget(const clip& source, const bone_mapping& mapping, const 
       }
     }
     const vec3 place = rotate(facing, w.positions[std::size_t(hips)]);
-    out_frame.root_offset[1] = figure.floor + (place[1] - source_floor) * to_scene - figure_hips[1];
+    if (stands_on_contacts)
+      out_frame.root_offset[1] = figure.floor + (source_low(w) - source_floor) * to_scene - lowest_contact(figure, world);
+    else
+      out_frame.root_offset[1] = figure.floor + (place[1] - source_floor) * to_scene - figure_hips[1];
     if (!options.in_place) {
       out_frame.root_offset[0] = (place[0] - start[0]) * to_scene;
       out_frame.root_offset[2] = (place[2] - start[2]) * to_scene;

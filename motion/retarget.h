@@ -1,7 +1,9 @@
 // Retargeting: a motion of one skeleton played by the figure. Each humanoid bone of the
 // figure turns in the world as the source's bone of the same humanoid name turns from its own
 // rest, after the two rests are aligned bone by bone; hinges keep the part of the turn about
-// their hinge, within their limits; the hips travel as the source's, scaled by hip height.
+// their hinge, within their limits; the hips travel across the floor as the source's, scaled
+// by hip height, and up and down so that the figure's lower foot keeps the source's (scaled)
+// clearance above the floor.
 //
 // Pure: the standard library only. The caller describes the figure as plain data.
 #pragma once
@@ -29,6 +31,7 @@ struct figure_joint {
   bool limited = false;       // hinge: its angle stays in [low, high]
   double low = 0, high = 0;   // degrees
   std::string humanoid;       // its humanoid bone name, empty for none
+  std::vector<vec3> contacts; // points it carries that the figure stands on (its soles), at rest, in scene units
 };
 
 struct figure_skeleton {
@@ -47,7 +50,11 @@ struct retarget_options {
 // One frame of the result: per figure joint (in figure_skeleton order) its value as the
 // host takes it: a ball joint's turn relative to its rest (in the scene's axes), a hinge's
 // angle in degrees (rest value included), a scale joint's factor (always 1); and how far
-// the hips have moved from their place at rest (scene units).
+// the hips have moved from their place at rest (scene units): the whole figure moves so.
+// Across the floor it is the source's hips' travel scaled by hip height. Up and down, when
+// the figure has contact points, it puts the lowest of them as high above the floor as the
+// source's lowest sole is above its floor (scaled), whatever the legs' proportions; without
+// contact points it is the source hips' height scaled by hip height.
 struct figure_frame {
   std::vector<quat> turns;     // ball joints (identity for the others)
   std::vector<double> values;  // hinges: degrees; scale joints: 1; ball joints: 0

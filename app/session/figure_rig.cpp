@@ -1,7 +1,10 @@
 #include "app/session/figure_rig.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <map>
+#include <tuple>
 #include <unordered_map>
 
 #include "app/session/joint_limits.h"
@@ -24,6 +27,38 @@ scene_shape* figure_to_use(host_session& session) {
   return nullptr;
 }
 
+// The soles: the vertices of the feet (whose heaviest skin entry is a foot's joint or a joint
+// below it) no higher than `sole_band` above the floor at rest, the lowest one of each
+// `sole_cell`-wide square of the floor per joint, each given to its heaviest joint. The band
+// holds the underside of the toes and the round of the heel, which touch the floor when the
+// foot rolls.
+constexpr double sole_band = 3, sole_cell = 1;  // centimetres
+
+void add_contacts(const std::vector<scene_shape*>& meshes, figure_rig& rig) {
+  std::unordered_map<const shape_class*, std::size_t> foot_joint;
+  for (std::size_t j = 0; j < rig.joints.size(); ++j)
+    for (int p = int(j); p >= 0; p = rig.skeleton.joints[std::size_t(p)].parent)
+      if (const std::string& h = rig.skeleton.joints[std::size_t(p)].humanoid; h == "leftFoot" || h == "rightFoot")
+        foot_joint[rig.joints[j]] = j;
+  std::map<std::tuple<std::size_t, long, long>, motion::vec3> lowest;  // (joint, cell x, cell z): the lowest vertex
+  for (scene_shape* mesh : meshes)
+    for (const kvh::mesh_vertex& v : mesh->vertices()) {
+      const motion::vec3 at = triple(v.position());
+      if (at[1] > rig.skeleton.floor + sole_band) continue;
+      const kvh::skin_entry* heaviest = nullptr;
+      for (const kvh::skin_entry& e : v.skin().entries())
+        if (heaviest == nullptr || e.weight() > heaviest->weight()) heaviest = &e;
+      if (heaviest == nullptr) continue;
+      const auto joint = foot_joint.find(heaviest->joint());
+      if (joint == foot_joint.end()) continue;
+      const auto key = std::make_tuple(joint->second, std::lround(std::floor(at[0] / sole_cell)),
+                                       std::lround(std::floor(at[2] / sole_cell)));
+      const auto [place, added] = lowest.emplace(key, at);
+      if (!added && at[1] < place->second[1]) place->second = at;
+    }
+  for (const auto& [key, at] : lowest) rig.skeleton.joints[std::get<0>(key)].contacts.push_back(at);
+}
+
 }  // namespace
 
 figure_rig figure_rig_of(host_session& session) {
@@ -42,10 +77,12 @@ figure_rig figure_rig_of(host_session& session) {
   const auto limits = read_joint_limits(*scene, session.host().extend_joint_window());
   std::unordered_map<const scene_shape*, int> index;
   double floor = std::numeric_limits<double>::infinity();
+  std::vector<scene_shape*> meshes;
   for (scene_shape* s : scene->shapes()) {  // parents before children
     if (s == top || owning_entry(*s) != top) continue;
     if (s->kind() == shape_kind::polygon_mesh) {
       for (const kvh::mesh_vertex& v : s->vertices()) floor = std::min(floor, double(v.position().y));
+      meshes.push_back(s);
       continue;
     }
     if (!s->is_joint()) continue;
@@ -82,6 +119,7 @@ figure_rig figure_rig_of(host_session& session) {
   }
   rig.skeleton.floor = floor;
   rig.skeleton.unit = 0.01;  // the scene is in centimetres
+  add_contacts(meshes, rig);
   return rig;
 }
 

@@ -1,6 +1,6 @@
 // The figure being edited as retargeting sees it: its joints read from the host scene as
 // plain data (places, kinds, hinges, the limits the figure gave the host, humanoid names,
-// the floor under its feet), and a retargeted frame turned into the poses the host takes.
+// the floor under its feet and the soles of its feet), and a retargeted frame turned into the poses the host takes.
 #pragma once
 
 #include <string>
