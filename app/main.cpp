@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   const batch::runner_defaults defaults{KELVO_DEFAULT_BUNDLE, KELVO_DEFAULT_DATA};
   if (argc > 1 && std::string(argv[1]) == "generate") return batch::generate_main(argc - 1, argv + 1, defaults);
   if (argc > 1 && std::string(argv[1]) == "fit") return batch::fit_main(argc - 1, argv + 1, defaults);
+  if (argc > 1 && std::string(argv[1]) == "animate") return batch::animate_main(argc - 1, argv + 1, defaults);
 #endif
   CLI::App app{"Runs the figure plug-in in the headless host, driven by a session script."};
   std::string bundle = KELVO_DEFAULT_BUNDLE;

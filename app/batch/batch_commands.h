@@ -15,5 +15,7 @@ struct runner_defaults {
 // `argv[0]` is the mode's name ("generate" or "fit"). They return the process exit status.
 int generate_main(int argc, char** argv, const runner_defaults& defaults);
 int fit_main(int argc, char** argv, const runner_defaults& defaults);
+// "animate": a motion retargeted onto the figure, written as glb, vrm or vrma.
+int animate_main(int argc, char** argv, const runner_defaults& defaults);
 
 }  // namespace batch

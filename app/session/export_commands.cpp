@@ -13,7 +13,6 @@
 #include "app/session/session_context.h"
 #include "app/session/slider_targets.h"
 #include "host/export/gltf_animation.h"
-#include "host/export/gltf_writer.h"
 #include "host/export/scene_export.h"
 #include "host/export/vrm_export.h"
 #include "host/export/vrma_export.h"
@@ -142,15 +141,6 @@ std::string cmd_export_vrm(session_context& r, const std::vector<std::string>& a
   return "";
 }
 
-// The glb with the motion as its animation: the nodes stand at rest, the motion plays them.
-kvh::gltf_summary export_animated(kvh::scene_shape& top, const std::string& path, const kvh::gltf_options& options,
-                                  const kvh::scene_motion& motion) {
-  kvh::gltf_built built = kvh::build_gltf(top, options);
-  kvh::add_animation(built, kvh::capture_motion(top, motion, nullptr), motion.frame_time, motion.name);
-  built.summary.bytes = kvh::write_glb(built.model, path, "glTF export");
-  return built.summary;
-}
-
 struct export_words {
   bool posed = false, metres = false, morphs = false, textures = true, motion = false;
   std::string selection;
@@ -227,7 +217,7 @@ std::string cmd_export(session_context& r, const args_t& a) {
     figure_motion played;
     if (words.motion)
       if (std::string problem = motion_to_export(r, played); !problem.empty()) return problem;
-    const kvh::gltf_summary s = words.motion ? export_animated(*top, path, options, played.scene)
+    const kvh::gltf_summary s = words.motion ? kvh::export_animated_gltf(*top, path, options, played.scene)
                                              : kvh::export_gltf(*top, path, options);
     const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
     r.out << "  wrote " << path << ": " << s.meshes << " meshes, " << s.joints << " joints, " << s.morph_targets

@@ -1,10 +1,11 @@
 #include "gltf_animation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <unordered_map>
 
 #include "gltf_buffers.h"
-#include "scene_export.h"
 
 namespace kvh {
 
@@ -120,6 +121,14 @@ void add_animation(gltf_built& built, const std::vector<gltf_state>& frames, dou
     if (moves) add_channel(node, "translation", translations, TINYGLTF_TYPE_VEC3);
   }
   if (!animation.channels.empty()) model.animations.push_back(std::move(animation));
+}
+
+gltf_summary export_animated_gltf(scene_shape& root, const std::filesystem::path& path, const gltf_options& options,
+                                  const scene_motion& motion) {
+  gltf_built built = build_gltf(root, options);
+  add_animation(built, capture_motion(root, motion, nullptr), motion.frame_time, motion.name);
+  built.summary.bytes = write_glb(built.model, path, "glTF export");
+  return built.summary;
 }
 
 }  // namespace kvh

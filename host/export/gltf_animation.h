@@ -2,11 +2,13 @@
 // played by the part and joint nodes as rotation and translation channels, LINEAR.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "gltf_writer.h"
 #include "joint_values.h"
+#include "scene_export.h"
 
 namespace kvh {
 
@@ -36,5 +38,11 @@ std::vector<gltf_state> capture_motion(scene_shape& root, const scene_motion& mo
 // build_gltf places them in a shown state. `frames` must cover every node of `built`.
 void add_animation(gltf_built& built, const std::vector<gltf_state>& frames, double frame_time,
                    const std::string& name);
+
+// The glb of `root` (as export_gltf writes it, its nodes at rest) with the motion as its
+// animation, sampled on the scene directly (its pose is given back). Throws
+// std::runtime_error when a frame cannot be posed or the file cannot be written.
+gltf_summary export_animated_gltf(scene_shape& root, const std::filesystem::path& path, const gltf_options& options,
+                                  const scene_motion& motion);
 
 }  // namespace kvh
