@@ -28,8 +28,9 @@ float local_scale(const scene_shape& shape) {
 }
 
 mat4 local_motion(const scene_shape& shape) {
-  if (!shape.is_joint()) return mat4::identity();
-  return about(pivot_of(shape), mat4::rotation(local_rotation(shape)) * mat4::scaling(local_scale(shape)));
+  const mat4 moved = mat4::translation(shape.translation());
+  if (!shape.is_joint()) return moved;
+  return moved * about(pivot_of(shape), mat4::rotation(local_rotation(shape)) * mat4::scaling(local_scale(shape)));
 }
 
 posed_scene::posed_scene(host_scene& scene) {

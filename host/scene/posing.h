@@ -17,11 +17,13 @@ vec3 pivot_of(const scene_shape& shape);
 // The shape's own posed motion in scene coordinates: a ball joint turns about its centre
 // by rotation * inverse(initial rotation); an axis joint turns about the line from start
 // to end by (value - initial value) degrees; a scale joint scales about its centre by
-// value / initial value. Identity for parts and meshes.
+// value / initial value. Identity for parts and meshes. Then, for any shape, its posed
+// translation.
 mat4 local_motion(const scene_shape& shape);
 
 // The same motion split as glTF node properties: a rotation and a uniform scale about the
 // pivot (an axis joint's rotation is axis_angle(end - start, degrees)).
+// (The posed translation, scene_shape::translation(), is the node's own translation.)
 quaternion local_rotation(const scene_shape& shape);
 float local_scale(const scene_shape& shape);
 

@@ -121,6 +121,12 @@ class scene_shape final : public part_class,
   void set_initial_value(float v) { initial_value_ = v; }
   void reset_pose();     // posed state back to the initial state
   bool is_posed() const;  // posed state differs from the initial state
+  // Any shape: a posed translation (none at first), applied after its joint motion in its
+  // parent's posed axes, so that the shape and everything inside it move by it. It places the shape in
+  // a pose (a figure travelling with a motion); it is no joint's state, so pose files,
+  // reset_pose and is_posed leave it alone, and it never changes the rest.
+  const vec3& translation() const { return translation_; }
+  void set_translation(const vec3& t) { translation_ = t; }
 
   // Mesh data.
   std::deque<mesh_vertex>& vertices() { return vertices_; }
@@ -156,6 +162,7 @@ class scene_shape final : public part_class,
   float size_ = 0;
   quaternion rotation_, initial_rotation_;
   float value_ = 0, initial_value_ = 0;
+  vec3 translation_ = vec3::black;
 
   skin_data skin_;
   int skin_editing_depth_ = 0, skin_editing_count_ = 0;

@@ -85,3 +85,39 @@ TEST(posing, ball_poses_are_checked) {
   EXPECT_NE(scene.pose_joint("nose", {1}), "");
   EXPECT_EQ(scene.find("hip")->rotation(), quaternion{});
 }
+
+TEST(posing, a_moved_part_moves_every_posed_vertex_inside_it) {
+  // The figure's top part moved by T: every vertex (skinned or following its mesh), in every
+  // pose, ends at its place in the pose without the move plus T; the rest and is_posed stay.
+  const vec3 t(0.5f, -2, 3);
+  const std::vector<std::pair<const char*, std::vector<float>>> poses[] = {
+      {}, {{"hip", {0, 0, 90}}, {"knee", {45}}}, {{"scale", {2}}}};
+  for (const auto& pose : poses) {
+    headless_host host;
+    host_scene& scene = *host.scene();
+    build_figure(scene);
+    for (const auto& [joint, values] : pose) ASSERT_EQ(scene.pose_joint(joint, values), "");
+    scene_shape* body = scene.find("body");
+    body->vertices().emplace_back(vec3(2, 2, 2));  // no skin: follows the mesh
+    const std::vector<vec3> before = posed_scene(scene).vertex_positions(*body);
+    const std::vector<bool> posed_before = [&] {
+      std::vector<bool> out;
+      for (scene_shape* s : scene.shapes()) out.push_back(s->is_posed());
+      return out;
+    }();
+    scene.find("figure")->set_translation(t);
+    const std::vector<vec3> after = posed_scene(scene).vertex_positions(*body);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < after.size(); ++i) expect_near(after[i], before[i] + t, "vertex " + std::to_string(i));
+    EXPECT_EQ(body->vertices()[0].position(), vec3(0, 2, 0));  // the rest is untouched
+    for (std::size_t i = 0; i < scene.shapes().size(); ++i) EXPECT_EQ(scene.shapes()[i]->is_posed(), posed_before[i]);
+    // A joint's translation, in its parent's posed axes, carries only what is inside it: the
+    // head's vertex moves, the knee's does not.
+    scene.find("figure")->set_translation(vec3::black);
+    scene.find("head")->set_translation(t);
+    const posed_scene moved(scene);
+    const vec3 along = moved.motion(*scene.find("hip")).apply_vector(t);
+    expect_near(moved.vertex_positions(*body)[0], before[0] + along, "head vertex");
+    expect_near(moved.vertex_positions(*body)[2], before[2], "knee vertex");
+  }
+}
