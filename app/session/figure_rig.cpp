@@ -69,6 +69,7 @@ figure_rig figure_rig_of(host_session& session) {
     rig.problem = "there is no figure to move";
     return rig;
   }
+  rig.top = top;
   const motion::humanoid_map humanoid = kvh::humanoid_map_of(*top);
   if (!humanoid.problem.empty()) {
     rig.problem = "the figure is no humanoid: " + humanoid.problem;
@@ -143,4 +144,9 @@ std::vector<joint_pose> poses_of(const figure_rig& rig, const motion::figure_fra
     }
   }
   return out;
+}
+
+void move_figure(const figure_rig& rig, const motion::figure_frame& frame) {
+  const motion::vec3& t = frame.root_offset;
+  rig.top->set_translation(vec3(float(t[0]), float(t[1]), float(t[2])));
 }

@@ -11,6 +11,7 @@
 #include "motion/retarget.h"
 
 struct figure_rig {
+  kvh::scene_shape* top = nullptr;        // the figure's top shape, which the hips' travel moves
   motion::figure_skeleton skeleton;
   std::vector<kvh::scene_shape*> joints;  // the scene's joint of each skeleton joint
   std::string problem;                    // empty when the figure can be retargeted onto
@@ -24,3 +25,7 @@ figure_rig figure_rig_of(host_session& session);
 // joint of the figure below its own place and turn (the joints above the hips and the scale
 // joints keep theirs).
 std::vector<joint_pose> poses_of(const figure_rig& rig, const motion::figure_frame& frame);
+
+// Moves the whole figure by the frame's hips travel (the top shape's posed translation in
+// the host scene), so that posed exports, renders and measurements see it travel.
+void move_figure(const figure_rig& rig, const motion::figure_frame& frame);

@@ -1,6 +1,6 @@
 // The session language's motions: `motion FILE ...` reads a motion, maps its bones to the
 // humanoid and retargets it onto the figure being edited; `frame K` poses the figure in one
-// of its frames through the host, as `pose` does.
+// of its frames through the host, as `pose` does, and moves it by the hips' travel.
 #include <cmath>
 #include <cstdio>
 #include <ostream>
@@ -124,6 +124,7 @@ std::string cmd_frame(session_context& r, const std::vector<std::string>& a) {
   if (!result.problem.empty()) return result.problem;
   const motion::figure_frame& frame = result.frames.at(std::size_t(k));
   if (std::string problem = pose_joints(r.session, poses_of(rig, frame)); !problem.empty()) return problem;
+  move_figure(rig, frame);
   char line[160];
   std::snprintf(line, sizeof line, "  frame %d of %zu: the hips %.2f %.2f %.2f cm from their place at rest\n", k,
                 result.frames.size(), frame.root_offset[0], frame.root_offset[1], frame.root_offset[2]);

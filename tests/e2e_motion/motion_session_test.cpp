@@ -1,7 +1,8 @@
 // Motions played by the sample figure: a small BVH read by the session's `motion` command and
-// posed with `frame`, bad files and bones refused with the figure left as it was, and a walk
-// made here retargeted onto a short and a tall figure: the lower foot on the floor in every
-// frame, no foot through it, every hinge within its limits.
+// posed with `frame`, which moves the whole figure by the hips' travel (not in place); bad
+// files and bones refused with the figure left as it was; and a walk made here and the
+// project's own walk played on a short and a tall figure: the lower foot on the floor in
+// every frame, no foot through it, every hinge within its limits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "app/session/figure_rig.h"
 #include "host/scene/posing.h"
+#include "motion/bvh_writer.h"
 #include "tests/support/hosted_figure.h"
 
 using namespace sidefiles_test;
@@ -172,6 +174,49 @@ TEST_F(MotionSession, a_frame_of_a_read_motion_poses_the_figure_through_the_host
   EXPECT_NE(fig->try_run("frame 3"), "");
 }
 
+TEST_F(MotionSession, a_frame_moves_the_whole_figure_by_the_hips_travel_but_in_place) {
+  // Frame 2 is frame 0 with the hips 10 cm forward: every posed vertex of the figure moves
+  // 10 cm forward at the figure's size, none up or sideways; in place, none moves.
+  write_file(folder / "small.bvh", small_bvh);
+  const struct {
+    const char* line;
+    bool travels;
+  } cases[] = {{"motion small.bvh", true}, {"motion small.bvh in-place", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    fig->log.str("");
+    fig->run(c.line);
+    const std::string said = fig->log.str();
+    double scale = 0;
+    const std::size_t at = said.find("the figure at ");
+    ASSERT_NE(at, std::string::npos) << said;
+    ASSERT_EQ(std::sscanf(said.c_str() + at, "the figure at %lf", &scale), 1);
+    std::vector<kvh::scene_shape*> meshes;
+    for (kvh::scene_shape* s : scene().shapes())
+      if (s->kind() == kvh::shape_kind::polygon_mesh) meshes.push_back(s);
+    ASSERT_FALSE(meshes.empty());
+    auto posed_vertices = [&] {
+      const kvh::posed_scene posed(scene());
+      std::vector<vec3> out;
+      for (kvh::scene_shape* m : meshes)
+        for (const vec3& v : posed.vertex_positions(*m)) out.push_back(v);
+      return out;
+    };
+    fig->run("frame 0");
+    const std::vector<vec3> standing = posed_vertices();
+    fig->run("frame 2");
+    const std::vector<vec3> moved = posed_vertices();
+    ASSERT_EQ(moved.size(), standing.size());
+    const double forward = c.travels ? 10 * scale : 0;
+    double worst = 0;
+    for (std::size_t i = 0; i < moved.size(); ++i) {
+      const vec3 d = moved[i] - standing[i];
+      worst = std::max({worst, std::fabs(double(d.x)), std::fabs(double(d.y)), std::fabs(double(d.z) - forward)});
+    }
+    EXPECT_LT(worst, 0.02) << "forward " << forward;
+  }
+}
+
 TEST_F(MotionSession, a_bad_file_a_missing_bone_or_a_bad_map_changes_nothing) {
   write_file(folder / "small.bvh", small_bvh);
   fig->run("motion small.bvh");
@@ -263,82 +308,86 @@ motion::clip walk() {
   return c;
 }
 
-// Left out of the runs until the feet are kept on the floor: rotations and the hips' travel
-// scaled by hip height alone leave the lower foot 1.9 cm (143 cm figure) and 2.6 cm (191 cm
-// figure) below the floor at worst.
-TEST_F(MotionSession, DISABLED_a_walk_keeps_the_lower_foot_on_the_floor_of_a_short_and_a_tall_figure) {
-  const motion::clip source = walk();
-  std::vector<std::string> names;
-  for (const motion::bone& b : source.bones) names.push_back(b.name);
-  const motion::bone_mapping mapping = motion::map_bone_names(names);
-  ASSERT_EQ(mapping.problem, "");
+// Each foot's vertices: those whose heaviest skin entry is the foot's joint or a joint below
+// it, per mesh.
+struct foot_vertices {
+  kvh::scene_shape* mesh;
+  std::vector<std::size_t> vertices;
+};
+std::vector<foot_vertices> feet_of(kvh::host_scene& scene, const figure_rig& rig) {
+  const motion::figure_skeleton& skeleton = rig.skeleton;
+  std::unordered_map<const shape_class*, bool> in_foot;
+  for (std::size_t j = 0; j < skeleton.joints.size(); ++j)
+    for (int p = int(j); p >= 0; p = skeleton.joints[std::size_t(p)].parent)
+      if (skeleton.joints[std::size_t(p)].humanoid == "leftFoot" || skeleton.joints[std::size_t(p)].humanoid == "rightFoot")
+        in_foot[rig.joints[j]] = true;
+  std::vector<foot_vertices> out;
+  for (kvh::scene_shape* s : scene.shapes()) {
+    if (s->kind() != kvh::shape_kind::polygon_mesh) continue;
+    foot_vertices f{s, {}};
+    for (std::size_t v = 0; v < s->vertices().size(); ++v) {
+      const kvh::skin_entry* heaviest = nullptr;
+      for (const kvh::skin_entry& e : s->vertices()[v].skin().entries())
+        if (heaviest == nullptr || e.weight() > heaviest->weight()) heaviest = &e;
+      if (heaviest != nullptr && in_foot.count(heaviest->joint())) f.vertices.push_back(v);
+    }
+    if (!f.vertices.empty()) out.push_back(f);
+  }
+  return out;
+}
+
+// Two walks, the one made above and the project's own, played with `motion` and `frame` on a
+// short and a tall figure whose legs have other proportions than the walks' skeletons: in
+// every frame, as the host poses and moves the figure, the lower foot's lowest vertex is
+// within 1 cm of the floor, no foot vertex is more than 1 cm below it, and every hinge is
+// within its limits.
+TEST_F(MotionSession, a_walk_keeps_the_lower_foot_on_the_floor_of_a_short_and_a_tall_figure) {
+  write_file(folder / "made-walk.bvh", motion::write_bvh(walk(), {}));
+  const std::string walks[] = {"made-walk.bvh", (fs::path(TAVRIK_MOTIONS_DIR) / "walk.t-pose.zxy.bvh").string()};
   for (const char* height : {"-0.8", "0.8"}) {
     SCOPED_TRACE(std::string("height ") + height);
     fig->run(std::string("drag height ") + height);
     const figure_rig rig = figure_rig_of(*fig->session);
     ASSERT_EQ(rig.problem, "");
-    const motion::figure_skeleton& skeleton = rig.skeleton;
-    const motion::retarget_result result = motion::retarget(source, mapping, skeleton);
-    ASSERT_EQ(result.problem, "");
-    ASSERT_EQ(result.frames.size(), source.frames.size());
-
-    // Each foot: the ankle's joint and every joint below it; a foot vertex is one whose
-    // heaviest skin entry is one of them.
-    std::vector<int> side_of(skeleton.joints.size(), -1);
-    for (std::size_t j = 0; j < skeleton.joints.size(); ++j)
-      for (int p = int(j); p >= 0; p = skeleton.joints[std::size_t(p)].parent) {
-        if (skeleton.joints[std::size_t(p)].humanoid == "leftFoot") side_of[j] = 0;
-        if (skeleton.joints[std::size_t(p)].humanoid == "rightFoot") side_of[j] = 1;
-      }
-    std::unordered_map<const shape_class*, int> foot_of;
-    for (std::size_t j = 0; j < rig.joints.size(); ++j)
-      if (side_of[j] >= 0) foot_of[rig.joints[j]] = side_of[j];
-    double top = -1e9;
-    std::vector<std::pair<kvh::scene_shape*, std::vector<std::pair<std::size_t, int>>>> feet;  // mesh, (vertex, side)
-    for (kvh::scene_shape* s : scene().shapes()) {
-      if (s->kind() != kvh::shape_kind::polygon_mesh) continue;
-      std::vector<std::pair<std::size_t, int>> own;
-      for (std::size_t v = 0; v < s->vertices().size(); ++v) {
-        const kvh::mesh_vertex& vertex = s->vertices()[v];
-        top = std::max(top, double(vertex.position().y));
-        const kvh::skin_entry* heaviest = nullptr;
-        for (const kvh::skin_entry& e : vertex.skin().entries())
-          if (heaviest == nullptr || e.weight() > heaviest->weight()) heaviest = &e;
-        if (heaviest != nullptr)
-          if (auto f = foot_of.find(heaviest->joint()); f != foot_of.end()) own.emplace_back(v, f->second);
-      }
-      if (!own.empty()) feet.emplace_back(s, own);
-    }
+    const double floor = rig.skeleton.floor;
+    const std::vector<foot_vertices> feet = feet_of(scene(), rig);
     ASSERT_FALSE(feet.empty());
-    const double figure_height = top - skeleton.floor;
+    double top = -1e9;
+    for (kvh::scene_shape* s : scene().shapes())
+      if (s->kind() == kvh::shape_kind::polygon_mesh)
+        for (const kvh::mesh_vertex& v : s->vertices()) top = std::max(top, double(v.position().y));
 
-    double worst_lower = 0, worst_below = 0;
-    int hinges_outside = 0;
-    for (std::size_t k = 0; k < result.frames.size(); ++k) {
-      const motion::figure_frame& frame = result.frames[k];
-      for (std::size_t j = 0; j < skeleton.joints.size(); ++j) {
-        const motion::figure_joint& joint = skeleton.joints[j];
-        if (joint.kind == motion::joint_kind::hinge && joint.limited &&
-            (frame.values[j] < joint.low - 1e-4 || frame.values[j] > joint.high + 1e-4))
-          ++hinges_outside;
+    for (const std::string& file : walks) {
+      SCOPED_TRACE(file);
+      fig->log.str("");
+      fig->run("motion " + file);
+      std::size_t frames = 0;
+      ASSERT_EQ(std::sscanf(fig->log.str().c_str(), "  motion: %zu frames", &frames), 1) << fig->log.str();
+      double worst_lower = 0, worst_below = 0;
+      int hinges_outside = 0;
+      for (std::size_t k = 0; k < frames; ++k) {
+        fig->run("frame " + std::to_string(k));
+        for (std::size_t j = 0; j < rig.joints.size(); ++j) {
+          const motion::figure_joint& joint = rig.skeleton.joints[j];
+          const double value = rig.joints[j]->value();
+          if (joint.kind == motion::joint_kind::hinge && joint.limited && (value < joint.low - 1e-3 || value > joint.high + 1e-3))
+            ++hinges_outside;
+        }
+        const kvh::posed_scene posed(scene());
+        double lowest = 1e9;
+        for (const foot_vertices& f : feet) {
+          const std::vector<vec3> at = posed.vertex_positions(*f.mesh);
+          for (std::size_t v : f.vertices) lowest = std::min(lowest, double(at[v].y));
+        }
+        worst_lower = std::max(worst_lower, std::fabs(lowest - floor));
+        worst_below = std::max(worst_below, floor - lowest);
       }
-      ASSERT_EQ(pose_joints(*fig->session, poses_of(rig, frame)), "");
-      const kvh::posed_scene posed(scene());
-      double lowest[2] = {1e9, 1e9};
-      for (auto& [mesh, vertices] : feet) {
-        const std::vector<vec3> at = posed.vertex_positions(*mesh);
-        for (const auto& [v, side] : vertices)
-          lowest[side] = std::min(lowest[side], double(at[v].y) + frame.root_offset[1]);
-      }
-      const double lower = std::min(lowest[0], lowest[1]) - skeleton.floor;
-      worst_lower = std::max(worst_lower, std::fabs(lower));
-      worst_below = std::max(worst_below, -lower);
+      std::printf("[ figure %.1f cm tall, %s ] the lower foot at most %.2f cm off the floor, %.2f cm below it\n",
+                  top - floor, fs::path(file).filename().string().c_str(), worst_lower, std::max(0.0, worst_below));
+      EXPECT_LT(worst_lower, 1.0);
+      EXPECT_LT(worst_below, 1.0);
+      EXPECT_EQ(hinges_outside, 0);
     }
-    std::printf("[ figure %.1f cm tall ] the lower foot at most %.2f cm off the floor, %.2f cm below it; scale %.3f\n",
-                figure_height, worst_lower, std::max(0.0, worst_below), result.scale);
-    EXPECT_LT(worst_lower, 1.0);
-    EXPECT_LT(worst_below, 1.0);
-    EXPECT_EQ(hinges_outside, 0);
   }
 }
 
