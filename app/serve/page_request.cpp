@@ -67,7 +67,8 @@ bool decode_page_request(std::string_view text, page_request& out, std::string& 
       {"answer", page_request::answer}, {"download", page_request::download},
       {"select", page_request::select}, {"hide", page_request::hide},       {"delete", page_request::remove},
       {"undo", page_request::undo},     {"redo", page_request::redo},       {"catalogue", page_request::catalogue},
-      {"pose", page_request::pose},     {"pose-preset", page_request::pose_preset}};
+      {"pose", page_request::pose},     {"pose-preset", page_request::pose_preset},
+      {"motion-files", page_request::motion_files}, {"motion", page_request::motion}, {"frame", page_request::frame}};
   const auto kind = kinds.find(op->get<std::string>());
   if (kind == kinds.end()) {
     error = "unknown \"op\"";
@@ -106,7 +107,34 @@ bool decode_page_request(std::string_view text, page_request& out, std::string& 
     case page_request::undo:
     case page_request::redo:
     case page_request::catalogue:
+    case page_request::motion_files:
       return true;
+    case page_request::frame:
+      return get_int(j, "frame", 0, max_number, out.frame_number, error);
+    case page_request::motion: {
+      const auto source = j.find("source");
+      if (source == j.end() || !source->is_string() ||
+          (*source != "data" && *source != "files" && *source != "motions")) {
+        error = "\"source\" must be data, files or motions";
+        return false;
+      }
+      out.source = source->get<std::string>();
+      const auto name = j.find("name");
+      if (name == j.end() || !name->is_string() || name->get<std::string>().empty()) {
+        error = "\"name\" must name a motion file";
+        return false;
+      }
+      out.name = name->get<std::string>();
+      if (j.contains("inPlace") && !get_bool(j, "inPlace", out.in_place, error)) return false;
+      if (const auto fps = j.find("fps"); fps != j.end()) {
+        if (!fps->is_number() || !(fps->get<double>() >= 0) || fps->get<double>() > 1000) {
+          error = "\"fps\" must be a number from 0 (the motion's own rate) to 1000";
+          return false;
+        }
+        out.fps = fps->get<double>();
+      }
+      return true;
+    }
     case page_request::select:
     case page_request::remove:
       return get_int(j, "shape", 1, max_number, out.shape, error);

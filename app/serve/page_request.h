@@ -14,7 +14,8 @@ struct page_request {
     select, hide, remove,  // the scene list: a top shape of the scene by its key
     undo, redo,            // the figure's history
     catalogue,             // every tab, popup item and row title, for finding a slider
-    pose, pose_preset      // a joint of the 3D view turned, or a figure put in a preset pose
+    pose, pose_preset,     // a joint of the 3D view turned, or a figure put in a preset pose
+    motion_files, motion, frame  // the motion files offered, one loaded onto the figure, the figure in one of its frames
   };
   kind_type kind = click;
   std::uint32_t seq = 0;  // the page's number for the action, given back in the answer
@@ -36,6 +37,11 @@ struct page_request {
   std::vector<double> values;  // pose: one value (axis, scale joints) or a quaternion x y z w (ball joints)
   int figure = 0;         // pose-preset: the key of the figure's root part
   std::string preset;     // pose-preset: "rest", "t-pose" or "a-pose"
+  std::string source;     // motion: "data", "files" or "motions", the folder the file is in
+  std::string name;       // motion: the file's name inside that folder
+  bool in_place = false;  // motion: no travel across the floor
+  double fps = 0;         // motion: frames per second to play at; 0: the motion's own
+  int frame_number = 0;   // frame: the frame of the loaded motion, from 0
 };
 
 // Largest message a page may send, in bytes.

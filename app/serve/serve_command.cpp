@@ -33,6 +33,8 @@ CLI::App* add_serve_command(CLI::App& app, serve_options& o) {
   serve->add_option("--web", o.web_folder, "the page's files")->capture_default_str();
   serve->add_flag("--shared", o.shared,
                   "every page works on one figure, taking turns (default: each page has a figure of its own)");
+  serve->add_option("--motions", o.motions_folder,
+                    "a folder of motion files (.bvh, .vrma) the page offers besides those of --data and --out");
   serve->add_option("--prefs", o.preference_folder, "folder of the host's preference store (default: <out>/preferences)");
   return serve;
 }
@@ -50,6 +52,10 @@ int run_serve(const serve_options& o) {
   }
   if (const std::string problem = figure_folder_problem(o.data_folder); !problem.empty()) {
     std::cerr << "kelvo-host: the data folder " << o.data_folder << " " << problem << "\n";
+    return 2;
+  }
+  if (!o.motions_folder.empty() && !fs::is_directory(o.motions_folder)) {
+    std::cerr << "kelvo-host: no motions folder " << o.motions_folder << "\n";
     return 2;
   }
   if (!fs::is_regular_file(fs::path(o.web_folder) / "index.html")) {
@@ -93,6 +99,7 @@ int run_serve(const serve_options& o) {
   options.data_folder = fs::absolute(o.data_folder);
   options.choose_data_folder = true;
   options.files_folder = fs::absolute(o.files_folder);
+  if (!o.motions_folder.empty()) options.motions_folder = fs::absolute(o.motions_folder);
   options.preference_folder =
       o.preference_folder.empty() ? options.files_folder / "preferences" : fs::path(o.preference_folder);
   studio_server* out = server.get();

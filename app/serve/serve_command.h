@@ -16,6 +16,7 @@ struct serve_options {
   std::string web_folder;
   std::string language = "en";
   std::string preference_folder;  // empty: <files folder>/preferences
+  std::string motions_folder;     // motion files the page offers besides the data and files folders'; empty: none
   std::string address = "127.0.0.1";
   std::vector<std::string> host_names;  // names the server answers to besides addresses and localhost
   std::string token;                    // empty: a random one

@@ -15,6 +15,7 @@
 #include "app/serve/figure_posing.h"
 #include "app/serve/scene_list.h"
 #include "app/serve/slider_index.h"
+#include "app/serve/studio_motion.h"
 #include "app/serve/shown_folders.h"
 #include "app/serve/window_state.h"
 #include "app/session/scene_figures.h"
@@ -127,11 +128,14 @@ class studio_session::worker {
     const auto started = std::chrono::steady_clock::now();
     release_silent_holder(page);
     // Work that takes long is said to every page, so they know why their actions wait.
-    const bool long_work = r.kind == page_request::download;
+    const bool long_work = r.kind == page_request::download || r.kind == page_request::motion;
     if (long_work)
-      owner_.send(0, text({{"type", "progress"}, {"work", r.what + " download"}, {"page", page}}));
+      owner_.send(0, text({{"type", "progress"},
+                           {"work", r.kind == page_request::motion ? "motion " + r.name : r.what + " download"},
+                           {"page", page}}));
     std::string error;
     std::string url;
+    answer_extra_ = json::object();
     try {
       error = perform(page, r, url);
       // A finished change of the figure is a step of the history (a drag when it is let go).
@@ -153,6 +157,7 @@ class studio_session::worker {
     json done = {{"type", "done"}, {"seq", r.seq}, {"serial", ++serial_}, {"ok", error.empty()}, {"ms", ms}};
     if (!error.empty()) done["error"] = error;
     if (!url.empty()) done["url"] = url;
+    if (error.empty()) done.update(answer_extra_);
     owner_.send(page, text(done));
   }
 
@@ -194,6 +199,8 @@ class studio_session::worker {
       case page_request::undo:
       case page_request::redo:
       case page_request::catalogue:
+      case page_request::motion_files:
+      case page_request::motion:  // reads the motion and writes its glb; the figure stays as it was
         return false;
       default:
         return true;
@@ -202,9 +209,20 @@ class studio_session::worker {
 
   // One line of the session language, for the downloads, the scene list and the history.
   std::string run_line(const std::string& line) {
+    std::string printed;
+    return run_line(line, printed);
+  }
+
+  // The same, with what the line printed.
+  std::string run_line(const std::string& line, std::string& printed) {
     const std::string problem = runner_->execute(line);
+    printed = runner_text_.str();
     runner_text_.str("");
     return problem;
+  }
+
+  motion_folders motions() const {
+    return {owner_.options_.data_folder, owner_.options_.files_folder, owner_.options_.motions_folder};
   }
 
   std::string perform(int page, const page_request& r, std::string& url) {
@@ -273,6 +291,20 @@ class studio_session::worker {
       }
       case page_request::pose: return pose_action(*session_, r);
       case page_request::pose_preset: return pose_preset_action(*session_, r);
+      case page_request::motion_files: owner_.send(page, text(motion_file_list(motions()))); return "";
+      case page_request::motion: {
+        if (!has_figure(session_->host().scene())) return "no figure yet: build one with New first";
+        const kvh::scene_shape* edited = edited_figure(*session_);
+        loaded_motion_glb loaded;
+        const std::string problem = load_motion(
+            motions(), {r.source, r.name, r.in_place, r.fps}, edited != nullptr ? shape_reference(*edited) : std::string(),
+            page, [this](const std::string& line, std::string& printed) { return run_line(line, printed); }, loaded);
+        if (!problem.empty()) return problem;
+        url = loaded.url;
+        answer_extra_ = {{"frames", loaded.frames}, {"fps", loaded.fps}};
+        return "";
+      }
+      case page_request::frame: return run_line("frame " + std::to_string(r.frame_number));
       case page_request::answer: return "there is no question waiting for an answer";
     }
     return "unknown action";
@@ -424,6 +456,7 @@ class studio_session::worker {
   int let_go_ = 0;  // the page whose held knob was let go for another page (told at its next move)
   shown_folders shown_;  // the server's folders as the pages know them
   long long serial_ = 0;
+  json answer_extra_;  // more fields for the answer of the action under way (a motion's frames and rate)
   int questions_ = 0;
   int files_read_ = 0;
   std::chrono::steady_clock::time_point last_progress_;

@@ -26,6 +26,7 @@ struct studio_options {
   std::filesystem::path data_folder;        // folder dialogs answer inside it
   std::filesystem::path files_folder;       // file dialogs and downloads stay inside it
   std::filesystem::path preference_folder;  // the host's preference store
+  std::filesystem::path motions_folder;     // motion files offered besides those of the data and files folders; empty: none
   bool choose_data_folder = false;          // start with the data folder chosen in the window
 };
 

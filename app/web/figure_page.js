@@ -31,6 +31,7 @@ export const figure = {
   drawn: null,    // what the view said about its latest drawing
   joints: null,   // {centres: x y z per joint, parents} as the latest frames left them
   jointsChanged: null,  // called after a frame moved or replaced the joints
+  motionSaid: null,     // called with the motion player's reports (motion-…)
 
   init() {
     const canvas = document.getElementById('view');
@@ -62,6 +63,7 @@ export const figure = {
 
   viewSaid(m) {
     if (m.type === 'error') showNotice(m.error);
+    if (m.type.startsWith('motion-') && this.motionSaid) this.motionSaid(m);
     if (m.type !== 'drawn') return;
     this.drawn = m;
     this.drawTimes.push(m.ms);

@@ -2,9 +2,11 @@
 // with the surfaces' pictures, smooth normals across picture seams and the skeleton. It runs
 // in a worker on an OffscreenCanvas where the browser has one (figure_worker.js), so that a
 // slow drawing never holds up the window's controls and messages; otherwise on the page.
-// It is driven by messages: canvas, size, camera, frame, skeleton; it reports each drawing.
+// It is driven by messages: canvas, size, camera, frame, skeleton and the motion player's
+// (motion_player.js); it reports each drawing.
 import * as THREE from './vendor/three.module.js';
 import { frameHead, readWhole, readChanges, applyRuns } from './figure_frame.js';
+import { MotionPlayer } from './motion_player.js';
 
 function colourOf(name) {
   if (name.includes('cornea')) return 0xebf0fa;
@@ -37,9 +39,11 @@ export class FigureView {
     this.bones = null;
     this.skeletonShown = false;
     this.drawPending = false;
+    this.motion = new MotionPlayer(this, report);
   }
 
   handle(m) {
+    if (this.motion.handle(m)) return;
     switch (m.type) {
       case 'size':
         this.renderer.setPixelRatio(m.ratio || 1);

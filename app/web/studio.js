@@ -11,6 +11,7 @@ import { findSlider } from './find_slider.js';
 import { initCameraViews } from './camera.js';
 import { sceneList } from './scene_list.js';
 import { history } from './history.js';
+import { motionPanel } from './motion_panel.js';
 
 let pageNumber = 0;
 
@@ -26,6 +27,7 @@ function received(m) {
     case 'progress': showProgress(m); break;
     case 'question': questions.show(m); break;
     case 'catalogue': findSlider.catalogue(m); break;
+    case 'motion-files': motionPanel.files(m); break;
     case 'question-closed': questions.closed(m.question); break;
     case 'error':
       if (m.question) questions.error(m.question, m.error);
@@ -83,11 +85,12 @@ posing.init(figure);
 initCameraViews(figure);
 sceneList.init();
 history.init();
+motionPanel.init(figure);
 connect(received, (buffer) => figure.apply(buffer));
 
 // For tests and measurements in the browser.
 window.studio = {
-  request, figure, windowView, questions, sceneList, history, posing,
+  request, figure, windowView, questions, sceneList, history, posing, motion: motionPanel,
   get page() { return pageNumber; },
   pending,
   vertexBuffer: () => figure.vertexBuffer(),
