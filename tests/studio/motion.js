@@ -157,6 +157,10 @@ async function main() {
                 `the frame is up to ${(moved * 100).toFixed(1)} cm from rest)`);
     h.check(moved > 0.01, `frame ${k} hardly moved the figure: the comparison would prove nothing`);
     h.check(worst <= TOLERANCE, `the page's skinned body is ${worst} m from the server's frame ${k}`);
+    // The picture of the studio with the timeline: the figure framed where the frame put it.
+    await page.evaluate(() => { document.getElementById('notice').hidden = true; });
+    await page.click('[data-view="frame"]');
+    await page.waitForTimeout(500);
     if (screenshot) await page.screenshot({ path: screenshot });
     await page.screenshot({ path: h.path.join(outDir, 'motion-scrubbed.png') });
 
