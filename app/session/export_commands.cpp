@@ -34,14 +34,10 @@ const char* const export_usage =
     "[modification prohibited|allowModification|allowModificationRedistribution] [redistribution yes|no] "
     "[expressions all|<names>] [of <shape>]";
 
-// The motion the `motion` command read, read again and retargeted onto the figure as it is now.
+// The motion the `motion` command read, retargeted onto the figure as it is now.
 std::string motion_to_export(session_context& r, figure_motion& out) {
-  if (r.motion_words.empty()) return "no motion is read: first `motion <file>`";
-  motion_request request;
-  if (std::string problem = parse_motion_words(r.motion_words, request); !problem.empty()) return problem;
-  request.file = r.resolve(request.file);
-  if (!request.map_file.empty()) request.map_file = r.resolve(request.map_file);
-  return read_figure_motion(r.session, request, out);
+  if (!r.motion) return "no motion is read: first `motion <file>`";
+  return motion_on_figure(r.session, *r.motion, out);
 }
 
 // export vrma: the motion alone, played by the figure's humanoid bones from its VRM T-pose.
@@ -262,15 +258,6 @@ std::string cmd_vrm_pose(session_context& r, const std::vector<std::string>& a) 
 }
 
 }  // namespace
-
-void keep_motion_words(command_table& t) {
-  const command_fn read = t.at("motion").run;
-  t.at("motion").run = [read](session_context& r, const args_t& a) {
-    std::string problem = read(r, a);
-    if (problem.empty()) r.motion_words = a;
-    return problem;
-  };
-}
 
 void add_export_commands(command_table& t) {
   t["vrm-pose"] = {"vrm-pose [<humanoid bone> <x> <y> <z>]", 0, 4, cmd_vrm_pose}; t["export"] = {export_usage, 2, 40, cmd_export}; }

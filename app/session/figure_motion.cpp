@@ -77,9 +77,10 @@ std::string parse_motion_words(const std::vector<std::string>& a, motion_request
   return "";
 }
 
-std::string read_figure_motion(host_session& session, const motion_request& request, figure_motion& out) {
-  motion::clip clip;
-  if (std::string problem = read_clip(request, clip); !problem.empty()) return problem;
+std::string read_motion(const motion_request& request, loaded_motion& out) {
+  loaded_motion read;
+  read.options = request.options;
+  if (std::string problem = read_clip(request, read.clip); !problem.empty()) return problem;
   motion::bone_name_table table;
   if (!request.map_file.empty()) {
     std::string text;
@@ -88,13 +89,17 @@ std::string read_figure_motion(host_session& session, const motion_request& requ
     if (!table.problem.empty()) return request.map_file + ": " + table.problem;
   }
   std::vector<std::string> names;
-  for (const motion::bone& b : clip.bones) names.push_back(b.name);
-  const motion::bone_mapping mapping = motion::map_bone_names(names, request.map_file.empty() ? nullptr : &table);
-  if (!mapping.problem.empty()) return mapping.problem;
+  for (const motion::bone& b : read.clip.bones) names.push_back(b.name);
+  read.mapping = motion::map_bone_names(names, request.map_file.empty() ? nullptr : &table);
+  if (!read.mapping.problem.empty()) return read.mapping.problem;
+  out = std::move(read);
+  return "";
+}
 
+std::string motion_on_figure(host_session& session, const loaded_motion& motion, figure_motion& out) {
   const figure_rig rig = figure_rig_of(session);
   if (!rig.problem.empty()) return rig.problem;
-  const motion::retarget_result result = motion::retarget(clip, mapping, rig.skeleton, request.options);
+  const motion::retarget_result result = motion::retarget(motion.clip, motion.mapping, rig.skeleton, motion.options);
   if (!result.problem.empty()) return result.problem;
 
   figure_motion made;
@@ -107,9 +112,15 @@ std::string read_figure_motion(host_session& session, const motion_request& requ
     f.travel = vec3(float(frame.root_offset[0]), float(frame.root_offset[1]), float(frame.root_offset[2]));
     made.scene.frames.push_back(std::move(f));
   }
-  made.unmapped = mapping.unmapped;
-  made.mapped = mapping.bones.size();
+  made.unmapped = motion.mapping.unmapped;
+  made.mapped = motion.mapping.bones.size();
   made.scale = result.scale;
   out = std::move(made);
   return "";
+}
+
+std::string read_figure_motion(host_session& session, const motion_request& request, figure_motion& out) {
+  loaded_motion motion;
+  if (std::string problem = read_motion(request, motion); !problem.empty()) return problem;
+  return motion_on_figure(session, motion, out);
 }

@@ -23,6 +23,18 @@ struct motion_request {
 extern const char* const motion_words_usage;
 std::string parse_motion_words(const std::vector<std::string>& words, motion_request& out);
 
+// A motion read and its bones mapped, not yet on a figure: what the `motion` command keeps.
+struct loaded_motion {
+  motion::clip clip;
+  motion::bone_mapping mapping;
+  motion::retarget_options options;
+};
+
+// Reads the motion file (a VRMA by its glb bytes, else BVH text) and the map file (paths as
+// given) and maps the bones. Empty on success, else why not (the line of the BVH or the glTF
+// path of the VRMA at fault, a required bone no source bone is); `out` is set only on success.
+std::string read_motion(const motion_request& request, loaded_motion& out);
+
 struct figure_motion {
   kvh::scene_motion scene;            // per frame the joint values and the hips' travel
   std::vector<std::string> unmapped;  // source bones that are no humanoid bone
@@ -30,8 +42,9 @@ struct figure_motion {
   double scale = 1;                   // figure hip height / source hip height
 };
 
-// Reads the motion file (a VRMA by its glb bytes, else BVH text) and the map file (paths as
-// given), maps the bones and retargets the motion onto the figure being edited. Empty on
-// success, else why not (the line of the BVH or the glTF path of the VRMA at fault, a
-// required bone no source bone is); `out` is set only on success.
+// Retargets a read motion onto the figure being edited as it is now. Empty on success, else
+// why not; `out` is set only on success.
+std::string motion_on_figure(host_session& session, const loaded_motion& motion, figure_motion& out);
+
+// Both: reads the motion and retargets it onto the figure being edited.
 std::string read_figure_motion(host_session& session, const motion_request& request, figure_motion& out);

@@ -16,7 +16,7 @@ struct runner_options {
   std::string out_folder;   // where exports and pictures go
 };
 
-struct loaded_motion;  // what the `motion` command read (motion_commands.cpp)
+struct loaded_motion;  // what the `motion` command read (figure_motion.h)
 
 // The session a command acts on and where it prints.
 struct session_context {
@@ -27,7 +27,6 @@ struct session_context {
   std::ostream& out;
   size_t printed_log = 0;  // host log entries already printed
   std::shared_ptr<loaded_motion> motion;  // the motion `frame` poses the figure in
-  std::vector<std::string> motion_words;  // that motion's words, read again by the animation exports
 
   // Prints the host's messages logged since the last call.
   void print_new_messages();
@@ -50,4 +49,3 @@ void add_file_commands(command_table& t);     // settings files, targets, poses
 void add_render_command(command_table& t);    // pictures of the scene
 void add_export_commands(command_table& t);   // OBJ and glTF files of the scene
 void add_motion_commands(command_table& t);   // a motion read, retargeted and played on the figure
-void keep_motion_words(command_table& t);     // `motion` keeps its words for `export ... motion`

@@ -17,7 +17,6 @@ const command_table& session_runner::commands() {
     add_render_command(t);
     add_export_commands(t);
     add_motion_commands(t);
-    keep_motion_words(t);
     return t;
   }();
   return table;

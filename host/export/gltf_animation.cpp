@@ -32,6 +32,8 @@ bool same_turn(const quaternion& a, const quaternion& b, float tolerance) {
 std::vector<gltf_state> capture_motion(scene_shape& root, const scene_motion& motion, const joint_poser& pose) {
   const joint_poser poser = poser_or_scene(pose, root);
   const joint_values before = current_values(root);
+  // Each frame carries its own travel, whatever frame the figure stands in now.
+  const translations_set_aside travel_now(root);
   std::vector<gltf_state> out;
   out.reserve(motion.frames.size());
   std::string problem;

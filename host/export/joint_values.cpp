@@ -28,4 +28,24 @@ joint_poser poser_or_scene(const joint_poser& pose, scene_shape& root) {
   };
 }
 
+translations_set_aside::translations_set_aside(scene_shape& root) {
+  auto keep = [this](scene_shape* s) {
+    if (s->translation() == vec3::black) return;
+    kept_.emplace_back(s, s->translation());
+    s->set_translation(vec3::black);
+  };
+  for (scene_shape* s = root.parent(); s != nullptr; s = s->parent()) keep(s);
+  std::vector<scene_shape*> stack{&root};
+  while (!stack.empty()) {
+    scene_shape* s = stack.back();
+    stack.pop_back();
+    keep(s);
+    for (const auto& child : s->children()) stack.push_back(child.get());
+  }
+}
+
+translations_set_aside::~translations_set_aside() {
+  for (const auto& [shape, t] : kept_) shape->set_translation(t);
+}
+
 }  // namespace kvh

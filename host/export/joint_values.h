@@ -24,4 +24,19 @@ joint_values current_values(scene_shape& root);
 // `pose` when it is set, else a poser that poses the scene of `root` directly.
 joint_poser poser_or_scene(const joint_poser& pose, scene_shape& root);
 
+// Sets the posed translations of `root`, the shapes inside it and those above it aside (to
+// none) while it lives, and puts them back after: a state taken as a rest (the VRM T-pose)
+// or an animation's frames (which carry their own travel) must not carry where a motion's
+// frame last moved the figure.
+class translations_set_aside {
+ public:
+  explicit translations_set_aside(scene_shape& root);
+  ~translations_set_aside();
+  translations_set_aside(const translations_set_aside&) = delete;
+  translations_set_aside& operator=(const translations_set_aside&) = delete;
+
+ private:
+  std::vector<std::pair<scene_shape*, vec3>> kept_;
+};
+
 }  // namespace kvh

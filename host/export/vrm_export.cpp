@@ -383,11 +383,16 @@ struct vrm_writer {
     // whoever watches the joints (the plug-in's window) hears of it.
     const joint_values tpose = pose_vrm_tpose(root, map);
     posed(tpose);
-    const gltf_state bind = capture_state(root);
     gltf_options gltf;
     gltf.textures = options.textures;
-    gltf.morphs = expressions(bind, summary.expressions);
-    for (morph_target& t : carried_targets(bind, summary.custom)) gltf.morphs.push_back(std::move(t));
+    gltf_state bind;
+    {
+      // The rest stands where the figure stands unmoved, wherever a motion's frame took it.
+      const translations_set_aside travel_now(root);
+      bind = capture_state(root);
+      gltf.morphs = expressions(bind, summary.expressions);
+      for (morph_target& t : carried_targets(bind, summary.custom)) gltf.morphs.push_back(std::move(t));
+    }
     posed(user);
     const gltf_state shown = options.posed ? capture_state(root) : bind;
     gltf_built built = build_gltf(root, gltf, &bind, &shown);

@@ -39,7 +39,11 @@ motion::clip humanoid_clip(scene_shape& root, const scene_motion& motion) {
   const joint_values before = current_values(root);
   const joint_poser poser = poser_or_scene(nullptr, root);
   pose_vrm_tpose(root, map);
-  const gltf_state tpose = capture_state(root, false);
+  gltf_state tpose;
+  {
+    const translations_set_aside travel_now(root);  // the rest where the figure stands unmoved
+    tpose = capture_state(root, false);
+  }
   std::vector<gltf_state> frames;
   try {
     frames = capture_motion(root, motion, nullptr);

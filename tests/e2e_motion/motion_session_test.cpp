@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <unordered_map>
@@ -13,6 +14,7 @@
 #include "app/session/figure_rig.h"
 #include "host/scene/posing.h"
 #include "motion/bvh_writer.h"
+#include "tests/support/gltf_readback.h"
 #include "tests/support/hosted_figure.h"
 
 using namespace sidefiles_test;
@@ -214,6 +216,54 @@ TEST_F(MotionSession, a_frame_moves_the_whole_figure_by_the_hips_travel_but_in_p
       worst = std::max({worst, std::fabs(double(d.x)), std::fabs(double(d.y)), std::fabs(double(d.z) - forward)});
     }
     EXPECT_LT(worst, 0.02) << "forward " << forward;
+  }
+}
+
+// Exports that take a rest (the VRM's T-pose, the animation's frames, the VRMA's T-pose)
+// take it where the figure stands unmoved, whatever frame last moved it: the files written
+// after frame 2 (hips 10 cm forward) stand where those written after frame 0 stand.
+TEST_F(MotionSession, rests_and_animations_do_not_carry_where_a_frame_moved_the_figure) {
+  write_file(folder / "small.bvh", small_bvh);
+  fig->run("motion small.bvh");
+  // The lowest and highest vertex position each file holds (metres), over all its meshes.
+  auto extent = [&](const std::string& file) {
+    tinygltf::Model m;
+    EXPECT_EQ(gltf_test::read_glb(folder / file, m), "") << file;
+    std::array<double, 6> box{1e9, 1e9, 1e9, -1e9, -1e9, -1e9};
+    for (const tinygltf::Mesh& mesh : m.meshes) {
+      const std::vector<float> p = gltf_test::read_accessor<float>(m, mesh.primitives.at(0).attributes.at("POSITION"));
+      for (std::size_t i = 0; i < p.size(); ++i) {
+        box[i % 3] = std::min(box[i % 3], double(p[i]));
+        box[3 + i % 3] = std::max(box[3 + i % 3], double(p[i]));
+      }
+    }
+    return box;
+  };
+  for (const char* frame : {"0", "2"}) {
+    fig->run(std::string("frame ") + frame);
+    for (const char* kind : {"vrm", "glb"})
+      fig->run(std::string("export ") + kind + " after-" + frame + "." + kind + " motion no-textures" +
+               (std::string(kind) == "vrm" ? " no-thumbnail" : ""));
+  }
+  for (const char* kind : {"vrm", "glb"}) {
+    const std::array<double, 6> a = extent(std::string("after-0.") + kind), b = extent(std::string("after-2.") + kind);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_NEAR(a[i], b[i], 1e-4) << kind << " coordinate " << i;
+    // The animations too: their first frame stands where the file's rest stands, so the
+    // hips' first translation key (if any) is the same in both files.
+    tinygltf::Model ma, mb;
+    ASSERT_EQ(gltf_test::read_glb(folder / (std::string("after-0.") + kind), ma), "");
+    ASSERT_EQ(gltf_test::read_glb(folder / (std::string("after-2.") + kind), mb), "");
+    ASSERT_EQ(ma.animations.size(), 1u);
+    ASSERT_EQ(mb.animations.size(), 1u);
+    for (std::size_t c = 0; c < ma.animations[0].channels.size(); ++c) {
+      const tinygltf::AnimationChannel& ca = ma.animations[0].channels[c];
+      if (ca.target_path != "translation") continue;
+      const std::vector<float> ta = gltf_test::read_accessor<float>(ma, ma.animations[0].samplers[std::size_t(ca.sampler)].output);
+      const std::vector<float> tb = gltf_test::read_accessor<float>(
+          mb, mb.animations[0].samplers[std::size_t(mb.animations[0].channels.at(c).sampler)].output);
+      ASSERT_EQ(ta.size(), tb.size());
+      for (std::size_t i = 0; i < ta.size(); ++i) EXPECT_NEAR(ta[i], tb[i], 1e-4) << kind << " channel " << c;
+    }
   }
 }
 
