@@ -4,7 +4,7 @@
 
 namespace fs = std::filesystem;
 
-shown_folders::shown_folders(const fs::path& files_folder, const fs::path& data_folder) {
+shown_folders::shown_folders(const fs::path& files_folder, const fs::path& data_folder, const fs::path& motions_folder) {
   auto add = [this](const fs::path& folder, const std::string& shown) {
     std::error_code ec;
     for (const fs::path& p : {fs::absolute(folder, ec), fs::weakly_canonical(folder, ec)}) {
@@ -15,6 +15,7 @@ shown_folders::shown_folders(const fs::path& files_folder, const fs::path& data_
   };
   add(files_folder, "<out>");
   add(data_folder, "<data>");
+  if (!motions_folder.empty()) add(motions_folder, "<motions>");
   std::error_code ec;
   add(fs::temp_directory_path(ec), "<temporary>");
   // The longest first, so a folder inside another is named by the inner one.

@@ -88,7 +88,7 @@ class studio_session::worker {
     sent_scene_ = text(scene_message(*session_));
     sent_history_ = text(history_->message());
     sent_log_ = session_->host().log().size();
-    shown_ = shown_folders(owner_.options_.files_folder, owner_.options_.data_folder);
+    shown_ = shown_folders(owner_.options_.files_folder, owner_.options_.data_folder, owner_.options_.motions_folder);
     return true;
   }
 

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -17,6 +18,12 @@ using joint_values = std::vector<std::pair<std::string, std::vector<float>>>;
 // Poses joints of the scene; empty on success, else why not. The runner's is its `pose`
 // (the window hears of every change); by default the scene is posed directly.
 using joint_poser = std::function<std::string(const joint_values&)>;
+
+// `root` and every shape inside it, parents before their children.
+std::vector<scene_shape*> shapes_inside(scene_shape& root);
+
+// The joints inside `root` by name.
+std::unordered_map<std::string, scene_shape*> joints_by_name(scene_shape& root);
 
 // Every joint's present values inside `root`, by handle ("@<key>"), so they can be given back.
 joint_values current_values(scene_shape& root);

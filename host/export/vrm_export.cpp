@@ -131,13 +131,7 @@ struct vrm_writer {
     if (!map.problem.empty()) throw std::runtime_error("VRM export: no humanoid: " + map.problem);
     pose = poser_or_scene(options.pose, root);
     all_meshes(root, meshes);
-    std::vector<scene_shape*> stack{&root};
-    while (!stack.empty()) {
-      scene_shape* s = stack.back();
-      stack.pop_back();
-      if (s->is_joint()) joints.emplace(s->name(), s);
-      for (const auto& c : s->children()) stack.push_back(c.get());
-    }
+    for (const auto& [name, joint] : joints_by_name(root)) joints.emplace(name, joint);
   }
 
   void posed(const joint_values& values) {

@@ -44,15 +44,7 @@ struct tposer {
   joint_values done;
   std::unordered_map<std::string, scene_shape*> by_name;
 
-  explicit tposer(scene_shape& r) : root(r), scene(r.scene()) {
-    std::vector<scene_shape*> stack{&root};
-    while (!stack.empty()) {
-      scene_shape* s = stack.back();
-      stack.pop_back();
-      if (s->is_joint()) by_name.emplace(s->name(), s);
-      for (const auto& c : s->children()) stack.push_back(c.get());
-    }
-  }
+  explicit tposer(scene_shape& r) : root(r), scene(r.scene()), by_name(joints_by_name(r)) {}
 
   scene_shape* joint(const motion::humanoid_map& map, const std::string& humanoid) const {
     auto it = by_name.find(map.joint_of(humanoid));

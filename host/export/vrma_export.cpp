@@ -19,14 +19,7 @@ motion::vec3 as_vec3(const vec3& v) { return {v.x, v.y, v.z}; }
 motion::clip humanoid_clip(scene_shape& root, const scene_motion& motion) {
   const motion::humanoid_map map = humanoid_map_of(root);
   if (!map.problem.empty()) throw std::runtime_error("VRMA export: no humanoid: " + map.problem);
-  std::unordered_map<std::string, scene_shape*> joints;
-  std::vector<scene_shape*> stack{&root};
-  while (!stack.empty()) {
-    scene_shape* s = stack.back();
-    stack.pop_back();
-    if (s->is_joint()) joints.emplace(s->name(), s);
-    for (const auto& c : s->children()) stack.push_back(c.get());
-  }
+  const std::unordered_map<std::string, scene_shape*> joints = joints_by_name(root);
   // The bones in scene order (parents first), each with its nearest humanoid ancestor.
   std::unordered_map<const scene_shape*, std::string> humanoid;
   for (const motion::humanoid_bone& b : map.bones)

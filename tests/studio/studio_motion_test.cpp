@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/serve/page_request.h"
+#include "app/serve/shown_folders.h"
 #include "app/serve/studio_motion.h"
 #include "tests/support/test_folder.h"
 
@@ -85,6 +86,17 @@ TEST(StudioMotion, OffersTheMotionFilesOfTheThreeFoldersWithoutLinksOrHiddenName
   // Without a motions folder, its files are not offered.
   set.folders.motions.clear();
   EXPECT_EQ(motion_file_list(set.folders)["files"].size(), 2u);
+}
+
+// A refused motion's message names its file; the page sees the three folders by their
+// shown names, never the server's paths.
+TEST(StudioMotion, MessagesNameTheFoldersAsThePagesKnowThem) {
+  motion_folder_set set;
+  const shown_folders shown(set.folders.files, set.folders.data, set.folders.motions);
+  const std::string said = (set.folders.motions / "walk.bvh").string() + ": line 5; " +
+                           (set.folders.files / "motions" / "up.vrma").string() + "; " +
+                           (set.folders.data / "deep" / "run.BVH").string();
+  EXPECT_EQ(shown.shown(said), "<motions>/walk.bvh: line 5; <out>/motions/up.vrma; <data>/deep/run.BVH");
 }
 
 TEST(StudioMotion, NamesOutsideTheirFolderOrNotMotionsAreRefusedBeforeAnyLineRuns) {
