@@ -8,6 +8,7 @@
 
 #include "app/batch/batch_commands.h"
 #include "app/batch/figure_host.h"
+#include "app/batch/motion_options.h"
 #include "app/session/figure_motion.h"
 #include "app/session/scene_figures.h"
 #include "host/export/vrm_export.h"
@@ -30,21 +31,13 @@ int fail(const std::string& message, int status) {
 
 int animate_main(int argc, char** argv, const runner_defaults& defaults) {
   CLI::App app{"Writes the figure with a motion retargeted onto it (glb, vrm) or the motion alone (vrma).", program};
-  std::string data = defaults.data_folder, bundle = defaults.bundle_folder, motion_file, settings, out, up = "y", map,
-              frames;
-  double unit = 0.01, fps = 0;
-  bool in_place = false;
-  app.add_option("--motion", motion_file, "the motion: a BVH or VRMA file")->required();
+  std::string data = defaults.data_folder, bundle = defaults.bundle_folder, settings, out;
+  motion_options motion;
+  motion.add_to(app, true);
   app.add_option("--settings", settings, "the figure's settings file (default: the default figure)");
   app.add_option("--data", data, "the data folder");
   app.add_option("--bundle", bundle, "the plug-in's bundle folder");
   app.add_option("--out", out, "the file to write: .glb, .vrm or .vrma")->required();
-  app.add_option("--unit", unit, "metres per unit of a BVH file (default 0.01)");
-  app.add_option("--up", up, "a BVH file's up axis: y or z")->check(CLI::IsMember({"y", "z"}));
-  app.add_option("--map", map, "a JSON file naming the humanoid bone of each of the motion's bones");
-  app.add_flag("--in-place", in_place, "no travel across the floor");
-  app.add_option("--frames", frames, "the motion's frames used, A:B (both included)");
-  app.add_option("--fps", fps, "frames per second of the result (default: the motion's own)");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -53,15 +46,8 @@ int animate_main(int argc, char** argv, const runner_defaults& defaults) {
   const std::string kind = fs::path(out).extension().string();
   if (kind != ".glb" && kind != ".vrm" && kind != ".vrma") return fail("--out: expected a .glb, .vrm or .vrma file, not " + out, 2);
 
-  // The options as the session's motion words, read by the same reader.
-  std::vector<std::string> words{fs::absolute(motion_file).string(), "unit", std::to_string(unit), "up", up};
-  if (!map.empty()) words.insert(words.end(), {"map", fs::absolute(map).string()});
-  if (in_place) words.push_back("in-place");
-  if (!frames.empty()) words.insert(words.end(), {"frames", frames});
-  if (fps != 0) words.insert(words.end(), {"fps", std::to_string(fps)});
   motion_request request;
-  if (std::string problem = parse_motion_words(words, request); !problem.empty()) return fail(problem, 2);
-  if (!fs::is_regular_file(request.file)) return fail("cannot read the motion file " + motion_file, 2);
+  if (std::string problem = motion.request(request); !problem.empty()) return fail(problem, 2);
   if (!settings.empty() && !fs::is_regular_file(settings)) return fail("cannot read the settings file " + settings, 2);
 
   std::error_code ec;

@@ -63,7 +63,7 @@ bool figure_host::measure(body_measuring::values& lengths) {
   return body_measuring::measure(view, lengths);
 }
 
-std::string figure_host::export_figure(const std::string& kind, const fs::path& file) {
+std::string figure_host::export_figure(const std::string& kind, const fs::path& file, bool posed) {
   const fs::path temporary = file.parent_path() / ("." + file.filename().string() + ".part" + std::to_string(getpid()));
   const std::string extension = file.extension().string();
   // The exporters and the renderer choose the format by the command, not the file name;
@@ -73,7 +73,7 @@ std::string figure_host::export_figure(const std::string& kind, const fs::path& 
   if (kind == "png")
     problem = act("render " + session_word(staged) + " front side");
   else
-    problem = act("export " + kind + " " + session_word(staged));
+    problem = act("export " + kind + " " + session_word(staged) + (posed ? " posed" : ""));
   std::error_code ec;
   if (problem.empty()) {
     fs::rename(staged, file, ec);

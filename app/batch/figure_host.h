@@ -40,9 +40,10 @@ class figure_host {
   // The six lengths of the figure as it stands in the host scene (nothing truncated).
   // False when the scene holds no measurable figure.
   bool measure(body_measuring::values& lengths);
-  // Writes the scene as "glb", "obj" or "png" (front and side view); every file is
-  // written under a temporary name and renamed into place. Empty on success.
-  std::string export_figure(const std::string& kind, const std::filesystem::path& file);
+  // Writes the scene as "glb", "vrm", "obj" or "png" (front and side view); every file is
+  // written under a temporary name and renamed into place. `posed`: the glb, vrm and obj
+  // files carry the figure's pose (a picture always shows it). Empty on success.
+  std::string export_figure(const std::string& kind, const std::filesystem::path& file, bool posed = false);
   // Converts the colour pictures of the scene's surfaces to PNG once, into this process's
   // cache of converted pictures, so that every copy of the process made afterwards for one
   // figure finds them converted instead of converting the same pictures again. Changes

@@ -17,4 +17,8 @@ constexpr double detail_deviation = 0.1;      // normal's deviation, as a share 
 // One value per slider of the catalogue, in catalogue order.
 std::vector<double> figure_values(const slider_catalogue& catalogue, uint64_t run_seed, uint64_t figure);
 
+// The frame of a motion of `frames` frames (at least one) a figure is posed in, uniform over
+// the frames, from a stream of its own: the slider values stay those of a run without a motion.
+uint64_t figure_frame(uint64_t run_seed, uint64_t figure, uint64_t frames);
+
 }  // namespace batch

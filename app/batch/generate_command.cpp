@@ -33,6 +33,7 @@
 #include "app/batch/figure_values.h"
 #include "app/batch/generate_merge.h"
 #include "app/batch/generate_plan.h"
+#include "app/batch/motion_options.h"
 #include "app/batch/progress.h"
 #include "app/batch/slider_catalogue.h"
 #include "host/streams/atomic_file.h"
@@ -50,8 +51,10 @@ int fail(const std::string& message, int status = 1) {
   return status;
 }
 
-std::string table_header(const slider_catalogue& catalogue) {
-  std::string header = "index,seed";
+// A `frame` column after the seed only in runs with a motion: tables of runs without one stay
+// as they were.
+std::string table_header(const slider_catalogue& catalogue, bool with_frame) {
+  std::string header = with_frame ? "index,seed,frame" : "index,seed";
   for (const slider_entry& e : catalogue.sliders) header += "," + e.column;
   for (const char* id : body_measuring::ids) header += std::string(",") + id;
   return header;
@@ -86,9 +89,20 @@ void report(int fd, const std::string& line) {
   }
 }
 
+// The motion frame each figure is posed in; the motion itself is the one the host's runner
+// holds (read once, before the workers are made).
+struct figure_pose {
+  bool on = false;       // a motion was given
+  bool random = true;    // a frame per figure from its own stream; else `fixed` for all
+  uint64_t fixed = 0;
+  uint64_t frames = 0;   // frames of the motion as played
+  uint64_t frame_of(uint64_t run_seed, uint64_t k) const { return random ? figure_frame(run_seed, k, frames) : fixed; }
+};
+
 struct worker_job {
   const generate_plan* plan;
   const slider_catalogue* catalogue;
+  const figure_pose* pose;
   figure_host* host;
   fs::path staging;  // this worker's scratch folder
   int worker = 0;
@@ -96,8 +110,10 @@ struct worker_job {
 };
 
 // One figure: its settings file is written to the scratch folder and loaded through the
-// plug-in's "load" command (reset, then the settings), the figure measured from the host
-// scene and exported; its row goes to the journal, and its settings file is put in place last.
+// plug-in's "load" command (reset, then the settings); with a motion, the session's `frame`
+// retargets it onto this figure (its proportions are its own) and poses it in the figure's
+// frame. The figure is measured from the host scene and exported as it stands; its row goes
+// to the journal, and its settings file is put in place last.
 std::string make_figure(worker_job& job, std::FILE* journal, uint64_t k, int report_fd) {
   const generate_plan& plan = *job.plan;
   const std::vector<double> values = figure_values(*job.catalogue, plan.seed, k);
@@ -112,15 +128,21 @@ std::string make_figure(worker_job& job, std::FILE* journal, uint64_t k, int rep
   if (std::string problem = job.host->load_settings(staged); !problem.empty()) return name + ": " + problem;
   std::error_code ec;
   fs::remove(staged, ec);
+  const figure_pose& pose = *job.pose;
+  const uint64_t frame = pose.on ? pose.frame_of(plan.seed, k) : 0;
+  if (pose.on)
+    if (std::string problem = job.host->act("frame " + std::to_string(frame)); !problem.empty())
+      return name + ": " + problem;
   for (const std::string& message : job.host->new_messages()) report(report_fd, "note " + message);
   const std::vector<std::string> errors = job.host->errors();
   if (!errors.empty()) return name + ": host error: " + errors.front();
   body_measuring::values lengths;
   if (!job.host->measure(lengths)) return name + ": the figure has nothing to measure";
   for (const std::string& kind : plan.exports)
-    if (std::string problem = job.host->export_figure(kind, plan.export_file(k, kind)); !problem.empty())
+    if (std::string problem = job.host->export_figure(kind, plan.export_file(k, kind), pose.on); !problem.empty())
       return problem;
   std::string row = std::to_string(k) + "," + std::to_string(figure_seed(plan.seed, k));
+  if (pose.on) row += "," + std::to_string(frame);
   for (double v : values) row += "," + value_text(v);
   for (float v : body_measuring::as_shown(lengths)) row += "," + measurement_text(v);
   row += "\n";
@@ -238,6 +260,8 @@ int generate_main(int argc, char** argv, const runner_defaults& defaults) {
               export_text, vary_text = "macro,ethnic";
   int jobs = 1;
   bool resume = false;
+  motion_options motion;
+  std::string pose_text;
   app.add_option("--count", plan.count, "number of figures of the whole run")->required()->check(CLI::PositiveNumber);
   app.add_option("--seed", plan.seed, "seed of the run: figure k's values depend only on the seed and k");
   app.add_option("--jobs,-j", jobs, "worker processes")->check(CLI::Range(1, 256));
@@ -249,10 +273,14 @@ int generate_main(int argc, char** argv, const runner_defaults& defaults) {
   app.add_option("--vary", vary_text, "slider groups to vary: macro, ethnic, details or all, joined by commas");
   app.add_flag("--resume", resume, "skip figures whose files an earlier run completed");
   app.add_option("--bundle", bundle, "the plug-in's bundle folder");
+  motion.add_to(app, false);
+  app.add_option("--pose", pose_text,
+                 "with --motion: random (each figure in a frame of its own, drawn from its seed; the default) or a "
+                 "frame number K for every figure");
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return app.exit(e);
+    return app.exit(e) == 0 ? 0 : 2;
   }
   std::string error;
   vary_set vary;
@@ -266,8 +294,30 @@ int generate_main(int argc, char** argv, const runner_defaults& defaults) {
       if (seen.insert(kind).second) plan.exports.push_back(kind);
     }
   }
+  figure_pose pose;
+  motion_request motion_request_read;
+  auto read = std::make_shared<loaded_motion>();
+  if (motion.file.empty()) {
+    if (!pose_text.empty() || motion.reading_options_given(app))
+      return fail("--pose, --unit, --up, --map, --in-place, --frames and --fps go with --motion", 2);
+  } else {
+    pose.on = true;
+    if (pose_text.empty() || pose_text == "random") {
+      pose.random = true;
+    } else {
+      pose.random = false;
+      const bool digits = pose_text.size() <= 9 && pose_text.find_first_not_of("0123456789") == std::string::npos;
+      if (!digits) return fail("--pose: expected random or a frame number, not '" + pose_text + "'", 2);
+      pose.fixed = std::stoull(pose_text);
+    }
+    // Read and its bones mapped once, here: a bad file or a missing bone stops the run now.
+    if (std::string problem = motion.request(motion_request_read); !problem.empty()) return fail("--motion: " + problem, 2);
+    if (std::string problem = read_motion(motion_request_read, *read); !problem.empty())
+      return fail("--motion: " + problem, 2);
+  }
   if (std::string problem = check_data_folder(data); !problem.empty()) return fail(problem, 2);
-  plan.out = out;
+  // Absolute: the session resolves relative export paths under its own folder.
+  plan.out = fs::absolute(out);
   std::error_code ec;
   fs::create_directories(plan.out, ec);
   if (ec || !fs::is_directory(plan.out)) return fail("cannot create the output folder " + out + ": " + ec.message(), 2);
@@ -319,7 +369,25 @@ int generate_main(int argc, char** argv, const runner_defaults& defaults) {
           catalogue_lines, error) ||
       !read_catalogue(catalogue_lines, catalogue))
     return fail("finding the sliders: " + (error.empty() ? "an unreadable list of sliders" : error), 2);
-  const std::string header = table_header(catalogue);
+  if (pose.on) {
+    // Tried on the default figure for the number of frames (every figure's retargeting has
+    // as many) and a figure it cannot play; then kept by the host's runner, so that every
+    // figure's copy of the process has it for `frame`.
+    figure_motion played;
+    if (std::string problem = motion_on_figure(host.session(), *read, played); !problem.empty())
+      return fail("--motion: " + problem, 2);
+    pose.frames = played.scene.frames.size();
+    if (pose.frames == 0) return fail("--motion: the motion has no frames", 2);
+    if (!pose.random && pose.fixed >= pose.frames)
+      return fail("--pose: the motion's frames are 0 to " + std::to_string(pose.frames - 1) + ", not " + pose_text, 2);
+    if (!played.unmapped.empty()) {
+      std::string list;
+      for (const std::string& b : played.unmapped) list += " " + b;
+      std::cerr << program << ": unmapped bones of the motion:" << list << "\n";
+    }
+    host.runner().motion = read;
+  }
+  const std::string header = table_header(catalogue, pose.on);
 
   plan.remove_leftovers();
   std::map<uint64_t, std::string> rows;
@@ -351,7 +419,7 @@ int generate_main(int argc, char** argv, const runner_defaults& defaults) {
 #endif
       ::close(pipe_fds[0]);
       for (const worker_process& other : running) ::close(other.fd);
-      worker_job job{&plan, &catalogue, &host, scratch / ("worker" + std::to_string(w)), w, {}};
+      worker_job job{&plan, &catalogue, &pose, &host, scratch / ("worker" + std::to_string(w)), w, {}};
       fs::create_directories(job.staging, ec);
       for (size_t i = w; i < todo.size(); i += workers) job.figures.push_back(todo[i]);
       const int status = run_worker(job, header, pipe_fds[1]);
@@ -435,6 +503,16 @@ int generate_main(int argc, char** argv, const runner_defaults& defaults) {
   manifest["jobs"] = jobs;
   manifest["vary"] = {{"macro", vary.macro}, {"ethnic", vary.ethnic}, {"details", vary.details}};
   manifest["exports"] = plan.exports;
+  if (pose.on)
+    manifest["motion"] = {{"file", motion_request_read.file},
+                          {"unit", motion_request_read.unit},
+                          {"up", std::string(1, motion_request_read.up)},
+                          {"map", motion_request_read.map_file},
+                          {"in_place", motion_request_read.options.in_place},
+                          {"frames", motion.frames},
+                          {"fps", motion.fps},
+                          {"frame_count", pose.frames},
+                          {"pose", pose.random ? nlohmann::json("random") : nlohmann::json(pose.fixed)}};
   manifest["figures"] = {{"in_shard", plan.end() - plan.first()}, {"made", done}, {"skipped", skipped}};
   manifest["distributions"] = {
       {"macro", "uniform over each slider's span"},

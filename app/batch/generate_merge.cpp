@@ -97,7 +97,10 @@ std::string manifest_problem(const json& m) {
 }
 
 // What makes two shards parts of one run: the same figures with the same values and files.
-const char* const run_keys[] = {"data_folder", "seed", "count", "vary", "exports", "distributions", "columns"};
+// "motion" is in the manifests of runs with a motion only.
+const char* const run_keys[] = {"data_folder", "seed", "count", "vary", "exports", "motion", "distributions", "columns"};
+
+json key_of(const json& manifest, const char* key) { return manifest.contains(key) ? manifest[key] : json(); }
 
 struct shard_files {
   std::string manifest_name, table_name;
@@ -210,8 +213,9 @@ std::vector<std::string> merge_shards(const fs::path& folder, const std::vector<
     }
     std::string differences;
     for (const char* key : run_keys)
-      if (m[key] != ref[key])
-        differences += std::string(differences.empty() ? "" : "; ") + key + " " + m[key].dump() + ", not " + ref[key].dump();
+      if (key_of(m, key) != key_of(ref, key))
+        differences += std::string(differences.empty() ? "" : "; ") + key + " " + key_of(m, key).dump() + ", not " +
+                       key_of(ref, key).dump();
     if (!differences.empty()) {
       problems.push_back(shard + " (" + s.manifest_name + ") is of another run than shard " + std::to_string(reference) +
                          ": " + differences);

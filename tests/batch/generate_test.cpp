@@ -2,17 +2,20 @@
 // bytes whatever the number of workers or shards, an interrupted run resumes to the same
 // files, the table's measurements are the ones the window shows after loading a figure's
 // settings file, and bad arguments, an unreadable data folder or a full disk fail clearly.
+// With a motion, each figure stands in a frame of it, as a session posing it there shows it.
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -26,6 +29,7 @@ namespace {
 
 const std::string runner = (fs::path(TAVRIK_BINARY_DIR) / "app" / "kelvo-host").string();
 const std::string sample = TAVRIK_SAMPLE_DIR;
+const std::string walk = (fs::path(TAVRIK_MOTIONS_DIR) / "walk.t-pose.zxy.bvh").string();
 
 std::string read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -258,6 +262,132 @@ TEST_F(Generate, BadArgumentsUnreadableDataAndAFullDiskFailClearly) {
     if (name[0] != '.') {
       EXPECT_TRUE(clean.count(name) && clean.at(name) == bytes) << name << " is not whole";
     }
+}
+
+// The column of a table's header named `name`; the header's size when there is none.
+size_t column_of(const std::vector<std::string>& header, const std::string& name) {
+  return std::find(header.begin(), header.end(), name) - header.begin();
+}
+
+// A frame per figure drawn from its own stream: the figures stand in different frames, the
+// bytes are the same for any number of workers, and the settings files are those of the same
+// run without a motion (the pose's stream leaves the slider values alone).
+TEST_F(Generate, MotionPosesEachFigureInAFrameOfItsOwnTheSameForAnyWorkers) {
+  const std::string run_options = "--count 3 --seed 9 --export obj --motion \"" + walk + "\" --pose random";
+  const fs::path one_folder = generate("motion-one", run_options + " --jobs 1");
+  const auto one = files_of(one_folder);
+  expect_same_files(one, files_of(generate("motion-two", run_options + " --jobs 2")));
+
+  const auto rows = csv_rows(one.at("figures.csv"));
+  ASSERT_EQ(rows.size(), 4u);
+  ASSERT_GE(rows[0].size(), 3u);
+  EXPECT_EQ(rows[0][2], "frame");
+  std::set<std::string> frames;
+  for (size_t r = 1; r < rows.size(); ++r) {
+    const int frame = std::stoi(rows[r][2]);
+    EXPECT_GE(frame, 0);
+    EXPECT_LT(frame, 73);  // the walk's frames
+    frames.insert(rows[r][2]);
+  }
+  EXPECT_GT(frames.size(), 1u) << "every figure in the same frame";
+
+  const auto still = files_of(generate("still", "--count 3 --seed 9 --export obj"));
+  const auto still_rows = csv_rows(still.at("figures.csv"));
+  EXPECT_EQ(column_of(still_rows[0], "frame"), still_rows[0].size()) << "a frame column without a motion";
+  for (const char* name : {"000000", "000001", "000002"}) {
+    EXPECT_EQ(one.at(std::string(name) + ".tvk"), still.at(std::string(name) + ".tvk")) << name;
+    EXPECT_NE(one.at(std::string(name) + ".obj"), still.at(std::string(name) + ".obj")) << name << " is not posed";
+  }
+  const std::string manifest = read_file(one_folder / "manifest.json");
+  EXPECT_NE(manifest.find("\"pose\": \"random\""), std::string::npos) << manifest;
+  EXPECT_NE(manifest.find("walk.t-pose.zxy.bvh"), std::string::npos) << manifest;
+  EXPECT_EQ(read_file(generate("still", "--count 3 --seed 9 --export obj") / "manifest.json").find("\"motion\""),
+            std::string::npos);
+}
+
+// --pose K: every figure in frame K, its obj and measurements those of a session that loads
+// its settings file, reads the motion and poses it in frame K. The output folder is given
+// relative to where the run starts.
+TEST_F(Generate, FixedPoseIsTheSessionsFrame) {
+  const fs::path out = folder / "frame";
+  std::string made;
+  ASSERT_EQ(run("generate --data \"" + sample + "\" --out frame --count 2 --seed 6 --export obj,png --motion \"" + walk +
+                    "\" --pose 20",
+                made, folder / "frame.log", "cd \"" + folder.string() + "\"; "),
+            0)
+      << made;
+  EXPECT_TRUE(fs::exists(out / "000001.png"));
+  const auto rows = csv_rows(read_file(out / "figures.csv"));
+  ASSERT_EQ(rows.size(), 3u);
+  for (size_t r = 1; r < rows.size(); ++r) EXPECT_EQ(rows[r][2], "20");
+  const size_t first_measure = rows[0].size() - 6;
+
+  const fs::path session_out = folder / "frame-session";
+  const fs::path script = folder / "frame.session";
+  std::ofstream(script) << "show\nfolder\nload \"" << (out / "000001.tvk").string() << "\"\nmotion \"" << walk
+                        << "\"\nframe 20\nexport obj \"" << (session_out / "posed.obj").string() << "\" posed\nmeasure\n";
+  std::string output;
+  ASSERT_EQ(run("--script \"" + script.string() + "\" --data \"" + sample + "\" --out \"" + session_out.string() + "\"",
+                output, folder / "frame-session.log"),
+            0)
+      << output;
+  EXPECT_TRUE(read_file(session_out / "posed.obj") == read_file(out / "000001.obj")) << "the obj of frame 20 differs";
+  const size_t at = output.find("measurements:");
+  ASSERT_NE(at, std::string::npos) << output;
+  std::istringstream shown(output.substr(at + 13));
+  for (size_t m = 0; m < 6; ++m) {
+    std::string field;
+    shown >> field;
+    const size_t eq = field.find('=');
+    ASSERT_NE(eq, std::string::npos) << output;
+    EXPECT_NEAR(std::stod(field.substr(eq + 1)), std::stod(rows[2][first_measure + m]), 0.05 + 1e-6) << field;
+  }
+}
+
+// Shards posed differently are not one run: the merge names the motion settings.
+TEST_F(Generate, MergeRefusesShardsOfOtherPoses) {
+  const std::string run_options = "--count 2 --seed 2 --motion \"" + walk + "\"";
+  const fs::path shards = generate("poses", run_options + " --pose 3 --shard 1/2");
+  generate("poses", run_options + " --pose 4 --shard 2/2");
+  std::string output;
+  EXPECT_EQ(run("generate --merge \"" + shards.string() + "\"", output, folder / "poses-merge.log"), 2) << output;
+  EXPECT_NE(output.find("motion"), std::string::npos) << output;
+  EXPECT_FALSE(fs::exists(shards / "figures.csv"));
+}
+
+// A motion that cannot be read or played, or a frame it does not have, stops the run before
+// any figure with exit status 2 and says why.
+TEST_F(Generate, BadMotionsAndFramesStopBeforeAnyFigure) {
+  std::ofstream(folder / "garbled.bvh") << "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0\n";
+  // Hips alone: no legs, arms or head to put on the figure's.
+  std::ofstream(folder / "hips.bvh") << "HIERARCHY\nROOT Hips\n{\n  OFFSET 0 0 0\n"
+                                        "  CHANNELS 6 Xposition Yposition Zposition Zrotation Xrotation Yrotation\n"
+                                        "  End Site\n  {\n    OFFSET 0 10 0\n  }\n}\n"
+                                        "MOTION\nFrames: 1\nFrame Time: 0.0333333\n0 90 0 0 0 0\n";
+  struct bad_case {
+    std::string args, message;
+  };
+  const std::string with_walk = "--motion \"" + walk + "\"";
+  const bad_case cases[] = {
+      {"--motion \"" + (folder / "nowhere.bvh").string() + "\"", "cannot read the motion file"},
+      {"--motion \"" + (folder / "garbled.bvh").string() + "\"", "garbled.bvh"},
+      {"--motion \"" + (folder / "hips.bvh").string() + "\"", "--motion:"},
+      {with_walk + " --pose 73", "--pose: the motion's frames are 0 to 72"},
+      {with_walk + " --frames 10:19 --pose 10", "--pose: the motion's frames are 0 to 9"},
+      {with_walk + " --pose=-1", "--pose: expected random or a frame number"},
+      {with_walk + " --pose some", "--pose: expected random or a frame number"},
+      {with_walk + " --up x", "--up"},
+      {"--pose 3", "go with --motion"},
+      {"--in-place", "go with --motion"},
+  };
+  for (const bad_case& c : cases) {
+    const fs::path out = folder / "bad-motion";
+    std::string output;
+    EXPECT_EQ(run(generate_args(out, "--count 2 " + c.args), output, folder / "bad-motion.log"), 2) << c.args;
+    EXPECT_NE(output.find(c.message), std::string::npos) << c.args << "\n" << output;
+    EXPECT_FALSE(fs::exists(out / "000000.tvk")) << c.args;
+    EXPECT_FALSE(fs::exists(out / "figures.csv")) << c.args;
+  }
 }
 
 }  // namespace

@@ -1,11 +1,12 @@
 // The batch modes' random values: a figure's draws depend only on (seed, figure, stream), and
-// the samplers give the distributions they claim.
+// the samplers give the distributions they claim; a figure's frame of a motion covers its frames.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <numeric>
 
 #include "app/batch/counter_random.h"
+#include "app/batch/figure_values.h"
 
 using batch::counter_random;
 
@@ -60,4 +61,16 @@ TEST(RandomStreams, DirichletAndClippedNormalStayInTheirRanges) {
   double first = 0;
   for (int i = 0; i < 5000; ++i) first += r.dirichlet(4, 0.3)[0];
   EXPECT_NEAR(first / 5000, 0.25, 0.02);
+}
+
+TEST(RandomStreams, FigureFramesCoverTheMotionAndDependOnlyOnSeedAndFigure) {
+  EXPECT_EQ(batch::figure_frame(5, 3, 1), 0u);
+  std::vector<int> seen(5, 0);
+  for (uint64_t k = 0; k < 500; ++k) {
+    const uint64_t frame = batch::figure_frame(5, k, 5);
+    ASSERT_LT(frame, 5u);
+    ++seen[frame];
+    ASSERT_EQ(frame, batch::figure_frame(5, k, 5)) << k;
+  }
+  for (int n : seen) EXPECT_NEAR(n, 100, 40);
 }
