@@ -104,9 +104,13 @@ std::vector<std::pair<int, double>> skin_bindings(const figure&, const vertex& v
       double ax = std::fabs(v.p.x);
       int side = v.p.x >= 0 ? side_left : side_right;
       double clav = smoothstep(0.10, 0.16, ax) * smoothstep(1.30, 1.40, y);
+      // The outer shoulder follows the upper arm half-way, as the arm's root does, so that a
+      // raised arm takes the shoulder with it instead of leaving a step at the seam.
+      double upper_arm = 0.5 * smoothstep(0.13, 0.19, ax) * smoothstep(1.26, 1.38, y);
       double leg = 0.6 * smoothstep(0.90, 0.80, y) * smoothstep(0.03, 0.08, ax);
       for (auto& e : w) e.second *= (1 - clav) * (1 - leg);
-      if (clav > 0) w.push_back({arm_joint(23, side), clav * (1 - leg)});
+      if (clav > 0) w.push_back({arm_joint(23, side), clav * (1 - leg) * (1 - upper_arm)});
+      if (clav * upper_arm > 0) w.push_back({arm_joint(27, side), clav * (1 - leg) * upper_arm});
       if (leg > 0) w.push_back({leg_joint(65, side), leg});
       break;
     }
@@ -124,19 +128,21 @@ std::vector<std::pair<int, double>> skin_bindings(const figure&, const vertex& v
     case kind::eyeball:
     case kind::cornea: w = {{s == side_right ? 13 : 10, 1}}; break;
     case kind::arm: {
-      // clavicle at the root, the upper arm to the elbow, the lower arm to the wrist
-      const double ts = 0.12, te = 0.57;
+      // clavicle at the root, the upper arm to the elbow, the lower arm to the wrist, each
+      // joint blended over a band wide enough that a bent joint bends the skin smoothly
+      const double ts = 0.22, te = 0.57;
       w = along({{0.0, {{arm_joint(23, s), 0.5}, {arm_joint(27, s), 0.5}}},
                  {ts, {{arm_joint(27, s), 1}}},
-                 {te - 0.06, {{arm_joint(27, s), 1}}},
+                 {te - 0.10, {{arm_joint(27, s), 1}}},
                  {te, {{arm_joint(27, s), 0.5}, {arm_joint(28, s), 0.5}}},
-                 {te + 0.06, {{arm_joint(28, s), 1}}},
-                 {0.93, {{arm_joint(28, s), 1}}},
+                 {te + 0.10, {{arm_joint(28, s), 1}}},
+                 {0.84, {{arm_joint(28, s), 1}}},
                  {1.0, {{arm_joint(28, s), 0.5}, {arm_joint(26, s), 0.5}}}},
                 t);
       break;
     }
-    case kind::hand: w = along({{0.0, {{arm_joint(26, s), 0.8}, {arm_joint(28, s), 0.2}}}, {0.2, {{arm_joint(26, s), 1}}}}, t); break;
+    // The hand's edge at the wrist as the arm's end has it (half each), so the wrist has no step.
+    case kind::hand: w = along({{0.0, {{arm_joint(26, s), 0.5}, {arm_joint(28, s), 0.5}}}, {0.3, {{arm_joint(26, s), 1}}}}, t); break;
     case kind::finger: {
       int j1 = arm_joint(29 + 3 * (v.digit - 1), s);
       w = along({{0.0, {{arm_joint(26, s), 0.5}, {j1, 0.5}}}, {0.15, {{j1, 1}}}, {0.48, {{j1, 1}}},
@@ -147,10 +153,10 @@ std::vector<std::pair<int, double>> skin_bindings(const figure&, const vertex& v
     case kind::leg: {
       const double tk = 0.52;
       w = along({{0.0, {{0, 0.5}, {leg_joint(67, s), 0.5}}},
-                 {0.10, {{leg_joint(67, s), 1}}},
-                 {tk - 0.06, {{leg_joint(67, s), 1}}},
+                 {0.18, {{leg_joint(67, s), 1}}},
+                 {tk - 0.10, {{leg_joint(67, s), 1}}},
                  {tk, {{leg_joint(67, s), 0.5}, {leg_joint(66, s), 0.5}}},
-                 {tk + 0.06, {{leg_joint(66, s), 1}}},
+                 {tk + 0.10, {{leg_joint(66, s), 1}}},
                  {0.93, {{leg_joint(66, s), 1}}},
                  {1.0, {{leg_joint(66, s), 0.4}, {leg_joint(68, s), 0.6}}}},
                 t);
