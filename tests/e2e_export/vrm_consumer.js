@@ -17,25 +17,20 @@ const exportsFolder = path.resolve(process.argv[4] || '');
 const renderTo = process.argv[5] === '--render' ? path.resolve(process.argv[6] || 'vrm.png') : null;
 const { launch } = require(path.join(browserPackages, 'chromium.js'));
 
-const ORIGIN = 'http://tavrik.test';
-const PAGE = `<!doctype html><html><head><script type="importmap">
-{"imports": {"three": "/three/build/three.module.js", "three/addons/": "/three/examples/jsm/",
-             "@pixiv/three-vrm": "/@pixiv/three-vrm/lib/three-vrm.module.js"}}
-</script></head><body style="margin:0;background:#fff"></body></html>`;
-const TYPES = { '.js': 'text/javascript', '.glb': 'model/gltf-binary', '.vrm': 'model/gltf-binary' };
+const { openConsumerPage } = require('./consumer_page.js');
 
-async function serve(page) {
-  await page.route(`${ORIGIN}/**`, (route) => {
-    const url = new URL(route.request().url());
-    let file = null;
-    if (url.pathname === '/index.html') return route.fulfill({ body: PAGE, contentType: 'text/html' });
-    if (url.pathname.startsWith('/three/') || url.pathname.startsWith('/@pixiv/'))
-      file = path.join(vrmPackages, 'node_modules', decodeURIComponent(url.pathname.slice(1)));
-    if (url.pathname.startsWith('/exports/')) file = path.join(exportsFolder, path.basename(url.pathname));
-    if (!file || !fs.existsSync(file)) return route.fulfill({ status: 404, body: 'not found' });
-    return route.fulfill({ body: fs.readFileSync(file), contentType: TYPES[path.extname(file)] || 'application/octet-stream' });
+// The page with three.js and the VRM packages, and the exports.
+function serve(page) {
+  return openConsumerPage(page, {
+    imports: {
+      three: '/three/build/three.module.js',
+      'three/addons/': '/three/examples/jsm/',
+      '@pixiv/three-vrm': '/@pixiv/three-vrm/lib/three-vrm.module.js',
+    },
+    served: ['/three/', '/@pixiv/'],
+    packages: vrmPackages,
+    exportsFolder,
   });
-  await page.goto(`${ORIGIN}/index.html`);
 }
 
 // Runs in the page; returns what it found, the caller judges it.

@@ -25,26 +25,21 @@ const FPS = 30;
 const MAX_ANGLE = 1;
 const MAX_HIPS = 1e-3;
 
-const ORIGIN = 'http://tavrik.test';
-const PAGE = `<!doctype html><html><head><script type="importmap">
-{"imports": {"three": "/three/build/three.module.js", "three/addons/": "/three/examples/jsm/",
-             "@pixiv/three-vrm": "/@pixiv/three-vrm/lib/three-vrm.module.js",
-             "@pixiv/three-vrm-animation": "/@pixiv/three-vrm-animation/lib/three-vrm-animation.module.js"}}
-</script></head><body></body></html>`;
-const TYPES = { '.js': 'text/javascript', '.vrm': 'model/gltf-binary', '.vrma': 'model/gltf-binary' };
+const { openConsumerPage } = require('./consumer_page.js');
 
-async function serve(page) {
-  await page.route(`${ORIGIN}/**`, (route) => {
-    const url = new URL(route.request().url());
-    let file = null;
-    if (url.pathname === '/index.html') return route.fulfill({ body: PAGE, contentType: 'text/html' });
-    if (url.pathname.startsWith('/three/') || url.pathname.startsWith('/@pixiv/'))
-      file = path.join(vrmPackages, 'node_modules', decodeURIComponent(url.pathname.slice(1)));
-    if (url.pathname.startsWith('/exports/')) file = path.join(exportsFolder, path.basename(url.pathname));
-    if (!file || !fs.existsSync(file)) return route.fulfill({ status: 404, body: 'not found' });
-    return route.fulfill({ body: fs.readFileSync(file), contentType: TYPES[path.extname(file)] || 'application/octet-stream' });
+// The page with three.js and the VRM packages, and the exports.
+function serve(page) {
+  return openConsumerPage(page, {
+    imports: {
+      three: '/three/build/three.module.js',
+      'three/addons/': '/three/examples/jsm/',
+      '@pixiv/three-vrm': '/@pixiv/three-vrm/lib/three-vrm.module.js',
+      '@pixiv/three-vrm-animation': '/@pixiv/three-vrm-animation/lib/three-vrm-animation.module.js',
+    },
+    served: ['/three/', '/@pixiv/'],
+    packages: vrmPackages,
+    exportsFolder,
   });
-  await page.goto(`${ORIGIN}/index.html`);
 }
 
 // Runs in the page; returns what it measured, the caller judges it.
