@@ -2,6 +2,7 @@
 // benchmark's process, the sample data folder chosen and a figure built.
 #pragma once
 
+#include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -58,3 +59,13 @@ struct panel_session {
   }
 };
 
+// Runs the benchmarks of a program that keeps its session in `shared`, then closes the
+// session (the window, the module) before the program's globals go.
+inline int run_benchmarks_with(int argc, char** argv, std::unique_ptr<panel_session>& shared) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  shared.reset();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -56,6 +56,15 @@ int clip::find(const std::string& name) const {
   return -1;
 }
 
+int clip::add_bone(const std::string& name, const std::string& parent, const vec3& offset) {
+  bone b;
+  b.name = name;
+  b.parent = parent.empty() ? -1 : find(parent);
+  b.offset = offset;
+  bones.push_back(b);
+  return static_cast<int>(bones.size()) - 1;
+}
+
 pose_frame clip::rest_frame() const {
   pose_frame f;
   for (const bone& b : bones) f.rotations.push_back(b.rest);

@@ -59,6 +59,9 @@ struct clip {
 
   // The bone of that name (exact), -1 when none.
   int find(const std::string& name) const;
+  // Appends a bone under the bone named `parent` ("" or an unknown name: a root) at `offset`,
+  // resting unturned; its index.
+  int add_bone(const std::string& name, const std::string& parent, const vec3& offset);
   // The rest pose as a frame (every rotation its rest, the root at its offset).
   pose_frame rest_frame() const;
 };

@@ -306,9 +306,8 @@ int generate_main(int argc, char** argv, const runner_defaults& defaults) {
       pose.random = true;
     } else {
       pose.random = false;
-      const bool digits = pose_text.size() <= 9 && pose_text.find_first_not_of("0123456789") == std::string::npos;
-      if (!digits) return fail("--pose: expected random or a frame number, not '" + pose_text + "'", 2);
-      pose.fixed = std::stoull(pose_text);
+      if (pose_text.size() > 9 || !parse_whole(pose_text, pose.fixed))
+        return fail("--pose: expected random or a frame number, not '" + pose_text + "'", 2);
     }
     // Read and its bones mapped once, here: a bad file or a missing bone stops the run now.
     if (std::string problem = motion.request(motion_request_read); !problem.empty()) return fail("--motion: " + problem, 2);

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cmath>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -15,6 +14,7 @@
 #include "app/batch/counter_random.h"
 #include "app/batch/generate_plan.h"
 #include "host/streams/atomic_file.h"
+#include "host/streams/text_stream.h"
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
@@ -25,13 +25,9 @@ namespace {
 
 const char* const program = "kelvo-host generate --merge";
 
-// A whole decimal number as the runner writes it: digits only, no leading zero.
+// A whole decimal number as the runner writes it: no leading zero.
 bool whole_number(const std::string& text, uint64_t& value) {
-  if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos ||
-      (text.size() > 1 && text[0] == '0'))
-    return false;
-  value = std::stoull(text);
-  return true;
+  return !(text.size() > 1 && text[0] == '0') && parse_whole(text, value);
 }
 
 // "manifest.2-of-4.json" with prefix "manifest." and suffix ".json": shard 2 of 4.
@@ -46,13 +42,6 @@ bool shard_of_name(const std::string& name, const std::string& prefix, const std
 }
 
 std::string shard_suffix(uint64_t index, uint64_t of) { return std::to_string(index) + "-of-" + std::to_string(of); }
-
-bool read_text(const fs::path& file, std::string& text) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return false;
-  text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-  return !in.bad();
-}
 
 // Figure indices as ranges: "3-5, 9".
 std::string index_ranges(const std::vector<uint64_t>& ks) {
@@ -151,7 +140,7 @@ std::vector<std::string> merge_shards(const fs::path& folder, const std::vector<
     s.table_found = fs::exists(folder / s.table_name, ec);
     if (!s.manifest_found) continue;
     std::string text;
-    if (!read_text(folder / s.manifest_name, text)) {
+    if (!kvh::read_file(folder / s.manifest_name, text)) {
       problems.push_back("cannot read " + s.manifest_name + ": " + std::strerror(errno));
       continue;
     }
@@ -239,7 +228,7 @@ std::vector<std::string> merge_shards(const fs::path& folder, const std::vector<
     // A table without a manifest is read for what it lacks; one of another run is not.
     if (!s.table_found || (s.manifest_found && !s.same_run)) continue;
     std::string text;
-    if (!read_text(folder / s.table_name, text)) {
+    if (!kvh::read_file(folder / s.table_name, text)) {
       problems.push_back("cannot read " + s.table_name + ": " + std::strerror(errno));
       continue;
     }

@@ -24,16 +24,11 @@ bool parse_shard(const std::string& text, shard_slice& out, std::string& error) 
   return true;
 }
 
-namespace {
-
-// A whole decimal number without sign, spaces or exponent, as Slurm writes its ids.
-bool parse_id(const std::string& text, uint64_t& value) {
-  if (text.empty() || text.size() > 18 || text.find_first_not_of("0123456789") != std::string::npos) return false;
+bool parse_whole(const std::string& text, uint64_t& value) {
+  if (text.empty() || text.size() > 19 || text.find_first_not_of("0123456789") != std::string::npos) return false;
   value = std::stoull(text);
   return true;
 }
-
-}  // namespace
 
 bool slurm_shard(const slurm_array_task& task, shard_slice& out, std::string& error) {
   const std::pair<const char*, const std::string*> variables[] = {{"SLURM_ARRAY_TASK_ID", &task.task_id},
@@ -48,7 +43,7 @@ bool slurm_shard(const slurm_array_task& task, shard_slice& out, std::string& er
               " is not set; run it as a task of a job array (sbatch --array=0-3 ...)";
       return false;
     }
-    if (!parse_id(text, numbers[v])) {
+    if (!parse_whole(text, numbers[v])) {
       error = std::string("--shard slurm: ") + variables[v].first + " is '" + text + "', not a task number";
       return false;
     }
@@ -61,7 +56,7 @@ bool slurm_shard(const slurm_array_task& task, shard_slice& out, std::string& er
   }
   // A step shows in its own variable; gaps (--array=1,2,5) only in the count.
   uint64_t step = 1;
-  if ((!task.task_step.empty() && (!parse_id(task.task_step, step) || step != 1)) || max - min + 1 != count) {
+  if ((!task.task_step.empty() && (!parse_whole(task.task_step, step) || step != 1)) || max - min + 1 != count) {
     error = "--shard slurm: the array's task ids must be consecutive (--array=0-" + std::to_string(count - 1) +
             " or 1-" + std::to_string(count) + "), not " + std::to_string(count) + " tasks with ids " + ids +
             (task.task_step.empty() ? "" : " step " + task.task_step);

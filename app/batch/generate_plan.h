@@ -13,6 +13,10 @@ namespace batch {
 struct shard_slice {
   uint64_t index = 1, of = 1;  // shard `index` of `of`, from 1
 };
+// A whole decimal number: digits only (no sign, spaces or exponent), at most 19 of them so
+// that it fits. False when `text` is not one.
+bool parse_whole(const std::string& text, uint64_t& value);
+
 // "I/K" with 1 <= I <= K. False with `error`.
 bool parse_shard(const std::string& text, shard_slice& out, std::string& error);
 

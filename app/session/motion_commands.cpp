@@ -12,8 +12,6 @@
 
 namespace {
 
-bool whole_number(const std::string& word, int& out) { return parse_int_field(word.data(), word.data() + word.size(), out); }
-
 std::string cmd_motion(session_context& r, const std::vector<std::string>& a) {
   motion_request request;
   if (std::string problem = parse_motion_words(a, request); !problem.empty()) return problem;
@@ -51,7 +49,7 @@ std::string cmd_frame(session_context& r, const std::vector<std::string>& a) {
       motion::retarget(r.motion->clip, r.motion->mapping, rig.skeleton, r.motion->options);
   if (!result.problem.empty()) return result.problem;
   int k = 0;
-  if (!whole_number(a[0], k) || k < 0 || std::size_t(k) >= result.frames.size())
+  if (!parse_int_field(a[0].data(), a[0].data() + a[0].size(), k) || k < 0 || std::size_t(k) >= result.frames.size())
     return "expected a frame from 0 to " + std::to_string(result.frames.size() - 1) + ", not '" + a[0] + "'";
   const motion::figure_frame& frame = result.frames.at(std::size_t(k));
   if (std::string problem = pose_joints(r.session, poses_of(rig, frame)); !problem.empty()) return problem;

@@ -306,13 +306,7 @@ motion::clip walk() {
   motion::clip c;
   c.unit = 1;
   c.frame_time = 1.0 / 30;
-  auto add = [&](const std::string& name, const std::string& parent, vec3 offset) {
-    motion::bone b;
-    b.name = name;
-    b.parent = parent.empty() ? -1 : c.find(parent);
-    b.offset = offset;
-    c.bones.push_back(b);
-  };
+  auto add = [&](const std::string& name, const std::string& parent, vec3 offset) { c.add_bone(name, parent, offset); };
   add("Hips", "", {0, 0.93, 0});
   add("Spine", "Hips", {0, 0.1, 0});
   add("Spine1", "Spine", {0, 0.15, 0});

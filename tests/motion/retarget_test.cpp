@@ -66,13 +66,7 @@ TEST(Retarget, a_source_that_is_the_figure_itself_gives_back_its_own_turns) {
 clip capture(double arm_drop, double facing_degrees) {
   clip c;
   c.unit = 1;
-  auto add = [&](const std::string& name, const std::string& parent, vec3 offset) {
-    motion::bone b;
-    b.name = name;
-    b.parent = parent.empty() ? -1 : c.find(parent);
-    b.offset = offset;
-    c.bones.push_back(b);
-  };
+  auto add = [&](const std::string& name, const std::string& parent, vec3 offset) { c.add_bone(name, parent, offset); };
   add("Hips", "", {0, 1.0, 0});
   add("Spine", "Hips", {0, 0.12, 0.01});
   add("Spine1", "Spine", {0, 0.15, 0});

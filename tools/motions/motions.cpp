@@ -93,15 +93,11 @@ clip base() {
   c.frame_time = 1 / fps;
   const auto& js = skeleton();
   for (const joint_def& d : js) {
-    motion::bone b;
-    b.name = d.humanoid;
-    vec3 parent_at{};
-    for (std::size_t i = 0; i < c.bones.size(); ++i)
-      if (c.bones[i].name == d.parent) b.parent = static_cast<int>(i), parent_at = js[i].at;
-    b.offset = scale * (b.parent < 0 ? d.at : d.at - parent_at);
+    const int parent = c.find(d.parent);
+    const vec3 parent_at = parent >= 0 ? js[std::size_t(parent)].at : vec3{};
+    motion::bone& b = c.bones[std::size_t(c.add_bone(d.humanoid, d.parent, scale * (d.at - parent_at)))];
     b.has_end = d.has_end;
     if (d.has_end) b.end = scale * (d.end - d.at);
-    c.bones.push_back(b);
   }
   return c;
 }
