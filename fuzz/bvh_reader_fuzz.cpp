@@ -9,18 +9,13 @@
 
 #include "motion/bvh_reader.h"
 #include "motion/bvh_writer.h"
-#include "support/fuzz_checks.h"
+#include "support/clip_checks.h"
 
 using fuzz::require;
 using namespace motion;
 
 namespace {
 
-bool finite3(const motion::vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
-bool unit_quat(const quat& q) {
-  const double n = q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z;
-  return std::isfinite(n) && std::fabs(n - 1) < 1e-9;
-}
 bool near(double a, double b, double scale) { return std::fabs(a - b) <= 1e-9 * (1 + std::fabs(a) + scale); }
 
 }  // namespace
@@ -44,21 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             "a refused BVH file leaves the clip unchanged");
     return 0;
   }
-  require(!c.bones.empty() && c.bones[0].parent == -1, "an accepted clip has a root first");
-  for (std::size_t i = 1; i < c.bones.size(); ++i)
-    require(c.bones[i].parent >= 0 && static_cast<std::size_t>(c.bones[i].parent) < i, "parents before children");
-  for (const bone& b : c.bones) {
-    require(finite3(b.offset) && finite3(b.end), "finite offsets and End Sites");
-    require(unit_quat(b.rest), "unit rest rotations");
-  }
-  require(!c.frames.empty(), "at least one frame");
-  require(std::isfinite(c.frame_time) && c.frame_time > 0, "a positive frame time");
+  fuzz::require_sound_clip(c);
   require(c.unit == options.unit, "the clip's unit is the option's");
-  for (const pose_frame& f : c.frames) {
-    require(f.rotations.size() == c.bones.size(), "one rotation per bone per frame");
-    require(finite3(f.root), "finite root places");
-    for (const quat& q : f.rotations) require(unit_quat(q), "unit rotations");
-  }
 
   bvh_write_options w;
   w.order = orders[(pick >> 2) % 6];

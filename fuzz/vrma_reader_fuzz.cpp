@@ -11,18 +11,13 @@
 #include "motion/humanoid_map.h"
 #include "motion/vrma_reader.h"
 #include "motion/vrma_writer.h"
-#include "support/fuzz_checks.h"
+#include "support/clip_checks.h"
 
 using fuzz::require;
 using namespace motion;
 
 namespace {
 
-bool finite3(const motion::vec3& v) { return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]); }
-bool unit_quat(const quat& q) {
-  const double n = q.w * q.w + q.x * q.x + q.y * q.y + q.z * q.z;
-  return std::isfinite(n) && std::fabs(n - 1) < 1e-9;
-}
 
 }  // namespace
 
@@ -40,20 +35,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   std::set<std::string> humanoid, seen;
   for (const humanoid_bone_rule& b : humanoid_bones()) humanoid.insert(b.name);
-  require(!c.bones.empty() && c.bones[0].name == "hips" && c.bones[0].parent == -1, "the hips first, as the root");
-  for (std::size_t i = 0; i < c.bones.size(); ++i) {
-    const bone& b = c.bones[i];
-    if (i > 0) require(b.parent >= 0 && static_cast<std::size_t>(b.parent) < i, "parents before children");
-    require(humanoid.count(b.name) && seen.insert(b.name).second, "humanoid names, once each");
-    require(finite3(b.offset) && unit_quat(b.rest), "finite offsets, unit rest rotations");
-  }
-  require(!c.frames.empty() && c.frames.size() <= static_cast<std::size_t>(vrma_max_frames), "frames, not too many");
-  require(std::isfinite(c.frame_time) && c.frame_time > 0 && c.unit == 1, "a positive frame time, metres");
-  for (const pose_frame& f : c.frames) {
-    require(f.rotations.size() == c.bones.size(), "one rotation per bone per frame");
-    require(finite3(f.root), "finite root places");
-    for (const quat& q : f.rotations) require(unit_quat(q), "unit rotations");
-  }
+  fuzz::require_sound_clip(c);
+  require(c.bones[0].name == "hips", "the hips first, as the root");
+  for (const bone& b : c.bones) require(humanoid.count(b.name) && seen.insert(b.name).second, "humanoid names, once each");
+  require(c.frames.size() <= static_cast<std::size_t>(vrma_max_frames), "not too many frames");
+  require(c.unit == 1, "metres");
 
   // Written and read back (when the times fit single precision, as glTF keeps them).
   if (c.frame_time * static_cast<double>(c.frames.size()) > 1e6) return 0;
